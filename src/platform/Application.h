@@ -1,0 +1,60 @@
+// The application object: title, command line, event loop, the I/O error report and the seams.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Input.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+class TForm;
+
+class TApplication
+{
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    std::string Title;
+
+    // The n-th command-line parameter (1 is the first after the program), "" past the end.
+    std::string ParamStr(int n) const;
+    void SetParams(std::vector<std::string> params) { this->params = std::move(params); }
+
+    // Runs the event loop until the main form closes; returns the exit code.
+    int Run(TForm& mainForm);
+
+    // Every event handler runs through here: an I/O error becomes the standard error report
+    // and the program goes on.
+    void Dispatch(const std::function<void()>& handler);
+    void ShowException(const std::exception& e);
+
+    TDialogs& Dialogs() { return *dialogs; }
+    TInputState& Input() { return *input; }
+    // Replace a seam; nullptr restores the real one.
+    void SetDialogs(TDialogs* d);
+    void SetInput(TInputState* i);
+
+private:
+    std::unique_ptr<QApplication> qt;
+    std::vector<std::string> params;
+    TQtDialogs qtDialogs;
+    TQtInputState qtInput;
+    TDialogs* dialogs = &qtDialogs;
+    TInputState* input = &qtInput;
+};
+
+// The one application object, like the old class library's global.
+extern TApplication* Application;
+
+// Calls an event through the dispatcher when it is bound.
+template <class Event, class... Args> void Fire(const Event& event, Args&&... args)
+{
+    if (event)
+        Application->Dispatch([&] { event(std::forward<Args>(args)...); });
+}

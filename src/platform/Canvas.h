@@ -1,0 +1,74 @@
+// Pixel-exact drawing on a paint box's backing image, with the rectangle rules of the old GDI.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+
+enum class TPenStyle
+{
+    psSolid,
+    psClear
+};
+enum class TBrushStyle
+{
+    bsSolid,
+    bsClear
+};
+
+// Converts a TColor to the 0xAARRGGBB word of a 32-bit image.
+constexpr std::uint32_t ToArgb(TColor c)
+{
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+constexpr TColor FromArgb(std::uint32_t argb)
+{
+    return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
+}
+
+// Draws into a 32-bit pixel buffer in logical pixels; each logical pixel covers Scale x Scale
+// device pixels. Every write is cut to ClipRect, as a window system cuts to the update region.
+class TCanvas
+{
+public:
+    TCanvas(std::uint32_t* bits, int strideWords, int width, int height, int scale, TRect clip);
+
+    // The area being repainted, in logical pixels, right and bottom exclusive.
+    const TRect ClipRect;
+
+    void SetPenColor(TColor c) { penArgb = ToArgb(c); }
+    void SetPenStyle(TPenStyle s) { penStyle = s; }
+    // Setting a brush colour always makes the brush solid.
+    void SetBrushColor(TColor c)
+    {
+        brushArgb = ToArgb(c);
+        brushStyle = TBrushStyle::bsSolid;
+    }
+    void SetBrushStyle(TBrushStyle s) { brushStyle = s; }
+    TBrushStyle BrushStyle() const { return brushStyle; }
+
+    // Outline with the pen along X1..X2-1 and Y1..Y2-1; interior with the brush unless clear.
+    // Without a pen the fill covers X1..X2-2 and Y1..Y2-2.
+    void Rectangle(int x1, int y1, int x2, int y2);
+
+    void SetPixel(int x, int y, TColor c)
+    {
+        if (x < visible.Left || y < visible.Top || x >= visible.Right || y >= visible.Bottom)
+            return;
+        PutLogical(x, y, ToArgb(c));
+    }
+
+private:
+    void PutLogical(int x, int y, std::uint32_t argb);
+    void FillLogical(int left, int top, int right, int bottom, std::uint32_t argb);
+
+    std::uint32_t* const bits;
+    const int stride;
+    const int scale;
+    const TRect visible; // ClipRect cut to the image
+    std::uint32_t penArgb = 0xFF000000u;
+    std::uint32_t brushArgb = 0xFFFFFFFFu;
+    TPenStyle penStyle = TPenStyle::psSolid;
+    TBrushStyle brushStyle = TBrushStyle::bsSolid;
+};

@@ -1,0 +1,387 @@
+// The controls, each over a small Qt widget that forwards its events through the dispatcher.
+#include "platform/Controls.h"
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/QtBridge.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWidget>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+TMouseButton ButtonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    default:
+        return TMouseButton::mbMiddle;
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent* e)
+{
+    TShiftState s = 0;
+    const auto mods = e->modifiers();
+    if (mods & Qt::ShiftModifier)
+        s |= ssShift;
+    if (mods & Qt::AltModifier)
+        s |= ssAlt;
+    if (mods & Qt::ControlModifier)
+        s |= ssCtrl;
+    const auto buttons = e->buttons();
+    if (buttons & Qt::LeftButton)
+        s |= ssLeft;
+    if (buttons & Qt::RightButton)
+        s |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        s |= ssMiddle;
+    return s;
+}
+
+// Fires a mouse event with the event's position in the control's pixels.
+void FireMouse(const TMouseEvent& event, TObject* sender, const QMouseEvent* e)
+{
+    Fire(event, sender, ButtonOf(e->button()), ShiftOf(e), ClampTo16(e->position().x()),
+         ClampTo16(e->position().y()));
+}
+
+QFont FontFor(const TFontSpec& spec)
+{
+    QFont font;
+    QStringList families{ToQt(spec.Name)};
+    if (spec.Name == "Times New Roman") {
+        font.setStyleHint(QFont::Serif);
+        families << "DejaVu Serif"
+                 << "serif";
+    } else if (spec.Name == "Fixedsys") {
+        font.setStyleHint(QFont::Monospace);
+        families << "DejaVu Sans Mono"
+                 << "monospace";
+    } else {
+        families << "DejaVu Sans"
+                 << "sans-serif";
+    }
+    font.setFamilies(families);
+    font.setPixelSize(spec.PixelSize);
+    return font;
+}
+
+void SetTextColor(QWidget* w, TColor c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(c));
+    pal.setColor(QPalette::ButtonText, ToQColor(c));
+    pal.setColor(QPalette::Text, ToQColor(c));
+    w->setPalette(pal);
+}
+
+} // namespace
+
+// ---- TControl
+
+TControl::TControl(TForm& owner, QWidget* widget, const std::string& name, TRect bounds)
+    : owner(owner), widget(widget), bounds(bounds)
+{
+    Name = name;
+    widget->setObjectName(ToQt(name));
+    widget->setGeometry(ToQRect(bounds));
+    widget->show();
+}
+
+TControl::~TControl() = default;
+
+void TControl::SetHint(const std::string& text)
+{
+    hint = text;
+    widget->setToolTip(ToQt(text));
+}
+
+void TControl::Invalidate()
+{
+    if (owner.InvalidationObserver)
+        owner.InvalidationObserver(Name, bounds);
+    widget->update();
+}
+
+TPoint TControl::ScreenToClient(TPoint screen) const
+{
+    const QPoint p = widget->mapFromGlobal(QPoint(screen.X, screen.Y));
+    return TPoint{p.x(), p.y()};
+}
+
+// ---- TPaintBox
+
+struct TPaintBox::Impl
+{
+    QImage image;
+    int scale = 1;
+    std::optional<TCanvas> canvas;
+};
+
+namespace {
+
+class PaintBoxWidget : public QWidget
+{
+public:
+    PaintBoxWidget(TPaintBox& box, QWidget* parent) : QWidget(parent), box(box)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        TPaintBox::Impl& impl = box.Internal();
+        const int scale = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
+        if (scale != impl.scale) {
+            impl.scale = scale;
+            impl.image = QImage(width() * scale, height() * scale, QImage::Format_RGB32);
+            impl.image.fill(Qt::black);
+            impl.image.setDevicePixelRatio(scale);
+        }
+        box.PaintClipped(FromQRect(e->rect()));
+        const QRect r = e->rect();
+        QPainter painter(this);
+        painter.drawImage(
+            r, impl.image,
+            QRect(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
+    }
+    void mousePressEvent(QMouseEvent* e) override { FireMouse(box.OnMouseDown, &box, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { FireMouse(box.OnMouseUp, &box, e); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        Fire(box.OnMouseMove, &box, ShiftOf(e), ClampTo16(e->position().x()),
+             ClampTo16(e->position().y()));
+    }
+
+private:
+    TPaintBox& box;
+};
+
+} // namespace
+
+TPaintBox::TPaintBox(TForm& owner, const std::string& name, TRect bounds)
+    : TControl(owner, new PaintBoxWidget(*this, owner.Client()), name, bounds),
+      impl(std::make_unique<Impl>())
+{
+    impl->image = QImage(bounds.Width(), bounds.Height(), QImage::Format_RGB32);
+    impl->image.fill(Qt::black);
+}
+
+TPaintBox::~TPaintBox() = default;
+
+TCanvas& TPaintBox::Canvas()
+{
+    return *impl->canvas;
+}
+
+void TPaintBox::PaintClipped(const TRect& clip)
+{
+    QImage& img = impl->image;
+    impl->canvas.emplace(reinterpret_cast<std::uint32_t*>(img.bits()),
+                         static_cast<int>(img.bytesPerLine() / 4), Width(), Height(), impl->scale,
+                         clip);
+    Fire(OnPaint, this);
+    impl->canvas.reset();
+}
+
+TColor TPaintBox::PixelAt(int x, int y) const
+{
+    return FromArgb(impl->image.pixel(x * impl->scale, y * impl->scale));
+}
+
+const QImage& TPaintBox::Image() const
+{
+    return impl->image;
+}
+
+// ---- TSpeedButton
+
+namespace {
+
+class SpeedButtonWidget : public QToolButton
+{
+public:
+    SpeedButtonWidget(TSpeedButton& button, QWidget* parent) : QToolButton(parent), button(button)
+    {
+        setCheckable(true);
+        setFocusPolicy(Qt::NoFocus);
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+
+protected:
+    // Every button reports its mouse-down; only the left one presses the button.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        FireMouse(button.OnMouseDown, &button, e);
+        if (e->button() == Qt::LeftButton)
+            QToolButton::mousePressEvent(e);
+    }
+    // Qt asks this before it reports a click: apply the group's rule instead of a plain toggle.
+    void nextCheckState() override
+    {
+        if (button.GroupIndex() == 0)
+            return;
+        button.SetDown(button.AllowAllUp() ? !button.Down() : true);
+    }
+
+private:
+    TSpeedButton& button;
+};
+
+} // namespace
+
+TSpeedButton::TSpeedButton(TForm& owner, const std::string& name, TRect bounds,
+                           const std::string& caption, int groupIndex, bool allowAllUp, bool down)
+    : TControl(owner, new SpeedButtonWidget(*this, owner.Client()), name, bounds),
+      groupIndex(groupIndex), allowAllUp(allowAllUp), down(down)
+{
+    auto* w = static_cast<QToolButton*>(Widget());
+    w->setText(ToQt(caption));
+    QObject::connect(w, &QAbstractButton::clicked, [this] { Fire(OnClick, this); });
+    owner.RegisterButton(this);
+    ShowDown();
+}
+
+void TSpeedButton::SetDown(bool value)
+{
+    if (value && groupIndex != 0) {
+        for (TSpeedButton* other : Owner().GroupButtons(groupIndex)) {
+            if (other != this && other->down) {
+                other->down = false;
+                other->ShowDown();
+            }
+        }
+    }
+    down = value;
+    ShowDown();
+}
+
+void TSpeedButton::ShowDown()
+{
+    static_cast<QToolButton*>(Widget())->setChecked(down);
+}
+
+std::string TSpeedButton::Caption() const
+{
+    return FromQt(static_cast<QToolButton*>(Widget())->text());
+}
+
+void TSpeedButton::Click()
+{
+    static_cast<QToolButton*>(Widget())->click();
+}
+
+// ---- TPanel
+
+namespace {
+
+class PanelWidget : public QLabel
+{
+public:
+    PanelWidget(TPanel& panel, QWidget* parent) : QLabel(parent), panel(panel)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+        setAlignment(Qt::AlignCenter);
+        setAutoFillBackground(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { FireMouse(panel.OnMouseDown, &panel, e); }
+
+private:
+    TPanel& panel;
+};
+
+} // namespace
+
+TPanel::TPanel(TForm& owner, const std::string& name, TRect bounds, TColor color, TFontSpec font)
+    : TControl(owner, new PanelWidget(*this, owner.Client()), name, bounds), color(color),
+      fontColor(font.Color)
+{
+    QWidget* w = Widget();
+    w->setFont(FontFor(font));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, ToQColor(color));
+    w->setPalette(pal);
+    SetTextColor(w, font.Color);
+}
+
+void TPanel::SetCaption(const std::string& text)
+{
+    caption = text;
+    static_cast<QLabel*>(Widget())->setText(ToQt(text));
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TForm& owner, const std::string& name, TRect bounds, const std::string& text,
+               TFontSpec font)
+    : TControl(owner, new QLabel(owner.Client()), name, bounds)
+{
+    auto* w = static_cast<QLabel*>(Widget());
+    w->setFont(FontFor(font));
+    w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColor(w, font.Color);
+    SetCaption(text);
+}
+
+void TLabel::SetCaption(const std::string& text)
+{
+    caption = text;
+    static_cast<QLabel*>(Widget())->setText(ToQt(text));
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(TForm& owner, const std::string& name, TRect bounds,
+                     const std::string& caption, bool checked)
+    : TControl(owner, new QCheckBox(owner.Client()), name, bounds)
+{
+    auto* w = static_cast<QCheckBox*>(Widget());
+    w->setText(ToQt(caption));
+    w->setFocusPolicy(Qt::ClickFocus);
+    w->setChecked(checked);
+}
+
+bool TCheckBox::Checked() const
+{
+    return static_cast<QCheckBox*>(Widget())->isChecked();
+}
+
+void TCheckBox::SetChecked(bool value)
+{
+    static_cast<QCheckBox*>(Widget())->setChecked(value);
+}
+
+std::string TCheckBox::Caption() const
+{
+    return FromQt(static_cast<QCheckBox*>(Widget())->text());
+}
+
+// ---- TBevel
+
+TBevel::TBevel(TForm& owner, const std::string& name, TRect bounds)
+    : TControl(owner, new QFrame(owner.Client()), name, bounds)
+{
+    auto* w = static_cast<QFrame*>(Widget());
+    w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    w->setLineWidth(1);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}

@@ -1,0 +1,106 @@
+// Qt's message, input and file dialogs behind TDialogs, and the dialog components.
+#include "platform/Dialogs.h"
+
+#include "platform/Application.h"
+#include "platform/QtBridge.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+// The old system wrote line breaks as LF CR or CR LF; Qt wants plain LF.
+QString DisplayText(const std::string& text)
+{
+    QString s = ToQt(text);
+    s.replace("\n\r", "\n").replace("\r\n", "\n").replace('\r', '\n');
+    return s;
+}
+
+} // namespace
+
+void TQtDialogs::MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon)
+{
+    QMessageBox box(icon == TMsgIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    ToQt(caption), DisplayText(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+std::optional<std::string> TQtDialogs::InputBox(const std::string& caption,
+                                                const std::string& prompt,
+                                                const std::string& initial)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ToQt(caption));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setTextValue(ToQt(initial));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FromQt(dialog.textValue());
+}
+
+std::optional<std::string> TQtDialogs::FileDialog(const TFileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(ToQt(QtFilterFromVcl(request.Filter)));
+    dialog.setDefaultSuffix(ToQt(request.DefaultExt));
+    if (request.Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileNameFromQt(dialog.selectedFiles().first());
+}
+
+std::string QtFilterFromVcl(const std::string& filter)
+{
+    const auto bar = filter.find('|');
+    if (bar == std::string::npos)
+        return filter;
+    return filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")";
+}
+
+std::string WithDefaultExt(const std::string& name, const std::string& ext)
+{
+    const auto slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (ext.empty() || base.empty() || base.find('.') != std::string::npos)
+        return name;
+    return name + "." + ext;
+}
+
+void ShowMessage(const std::string& text)
+{
+    Application->Dialogs().MessageBox(Application->Title, text, TMsgIcon::None);
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt,
+                     const std::string& initial)
+{
+    return Application->Dialogs().InputBox(caption, prompt, initial).value_or(initial);
+}
+
+TFileDialog::TFileDialog(bool save, const std::string& name, const std::string& filter,
+                         const std::string& defaultExt, unsigned options)
+{
+    Name = name;
+    settings = TFileDialogRequest{save, filter, defaultExt, options};
+}
+
+bool TFileDialog::Execute()
+{
+    const auto chosen = Application->Dialogs().FileDialog(settings);
+    if (!chosen)
+        return false;
+    FileName = WithDefaultExt(*chosen, settings.DefaultExt);
+    return true;
+}

@@ -1,0 +1,90 @@
+// Files opened for one command: error codes, a closing handle, and a write that never leaves a
+// half-written file behind. All system calls go through TFileSystem so tests can fail any step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// An input/output failure after a file was opened, with the old run-time's error code.
+class EInOutError : public std::runtime_error
+{
+public:
+    EInOutError(int code);
+    const int ErrorCode;
+};
+
+constexpr int ioFileNotFound = 2;
+constexpr int ioInvalidFilename = 3;
+constexpr int ioTooManyFiles = 4;
+constexpr int ioAccessDenied = 5;
+constexpr int ioReadBeyondEnd = 100;
+constexpr int ioDiskFull = 101;
+// Codes for errno values without a named code start here, so they never look like one.
+constexpr int ioErrnoBase = 1000;
+
+std::string IoErrorMessage(int code);
+int IoCodeFromErrno(int err);
+
+// The system calls used for files, one virtual each.
+class TFileSystem
+{
+public:
+    virtual ~TFileSystem() = default;
+    virtual int Open(const std::string& path, int flags, mode_t mode);
+    virtual ssize_t Read(int fd, void* buf, std::size_t count);
+    virtual ssize_t Write(int fd, const void* buf, std::size_t count);
+    virtual int Fsync(int fd);
+    virtual int Fchmod(int fd, mode_t mode);
+    virtual int Close(int fd);
+    virtual int Rename(const std::string& from, const std::string& to);
+    virtual int Unlink(const std::string& path);
+    virtual int Stat(const std::string& path, struct stat* st);
+    virtual int Lstat(const std::string& path, struct stat* st);
+    virtual int Fstat(int fd, struct stat* st);
+    virtual ssize_t Readlink(const std::string& path, char* buf, std::size_t size);
+};
+
+TFileSystem& FileSystem();
+// Replace the file system seam; nullptr restores the real one.
+void SetFileSystem(TFileSystem* fs);
+
+// A file opened for reading; closed on every path.
+class TFile
+{
+public:
+    // Opens with read and write access asked for, so a read-only file does not open.
+    static std::optional<TFile> OpenForReading(const std::string& name);
+    TFile(TFile&& other) noexcept;
+    TFile& operator=(TFile&&) = delete;
+    ~TFile();
+
+    std::int64_t Size();
+    // Reads count bytes into buf; what was read stays there if fewer came (then code 100).
+    void ReadBlock(void* buf, std::size_t count);
+    void Close();
+
+private:
+    explicit TFile(int fd) : fd(fd) {}
+    int fd;
+};
+
+enum class TWriteResult
+{
+    Written,
+    CannotCreate
+};
+
+// Replaces the file `name` with `size` bytes of `data`. A regular file (or a new one) is written
+// to a temporary file beside it, flushed and renamed over it, keeping its permissions; a symbolic
+// link is followed so the link stays. CannotCreate when the file cannot be made (read-only,
+// folder missing, a directory); EInOutError for failures after that. Either way an existing file
+// is left as it was.
+TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size);
+
+// Whether the path is an existing file whose mode grants no write permission.
+bool IsMarkedReadOnly(const std::string& name);

@@ -1,0 +1,122 @@
+// TForm over QMainWindow: fixed client area, key preview, invalidation.
+#include "platform/Form.h"
+
+#include "platform/Application.h"
+#include "platform/QtBridge.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+
+// Passes each typed character to OnKeyPress before the focused control sees it.
+struct TForm::KeyFilter : QObject
+{
+    explicit KeyFilter(TForm& form) : form(form) {}
+
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && IsFirstDelivery(target)) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text[0].unicode() < 256) {
+                char key = static_cast<char>(text[0].unicode());
+                Fire(form.OnKeyPress, &form, key);
+            }
+        }
+        return false;
+    }
+
+    // A key event travels from the focused widget up to the window; see it only once, and only
+    // for this form.
+    bool IsFirstDelivery(QObject* target) const
+    {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget || widget->window() != form.window)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? widget == focus : widget == form.window;
+    }
+
+    TForm& form;
+};
+
+TForm::TForm(const std::string& name, const std::string& caption, int clientWidth, int clientHeight)
+    : window(new QMainWindow), client(new QWidget(window))
+{
+    Name = name;
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    window->setWindowTitle(ToQt(caption));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    client->setFixedSize(clientWidth, clientHeight);
+    window->setCentralWidget(client);
+    keyFilter = std::make_unique<KeyFilter>(*this);
+    qApp->installEventFilter(keyFilter.get());
+}
+
+TForm::~TForm()
+{
+    qApp->removeEventFilter(keyFilter.get());
+    components.clear();
+    delete window;
+}
+
+std::string TForm::Caption() const
+{
+    return FromQt(window->windowTitle());
+}
+
+void TForm::SetPosition(int left, int top)
+{
+    window->move(left, top);
+}
+
+void TForm::Show()
+{
+    window->adjustSize();
+    window->setFixedSize(window->sizeHint());
+    window->show();
+}
+
+void TForm::Close()
+{
+    window->close();
+}
+
+bool TForm::Visible() const
+{
+    return window->isVisible();
+}
+
+void TForm::InvalidateRect(const TRect& clientRect)
+{
+    if (InvalidationObserver)
+        InvalidationObserver("", clientRect);
+    client->update(ToQRect(clientRect));
+}
+
+TTimer* TForm::MakeTimer(const std::string& name, int intervalMs)
+{
+    auto owned = std::make_unique<TTimer>(name, intervalMs);
+    TTimer* raw = owned.get();
+    components.push_back(std::move(owned));
+    return raw;
+}
+
+TMainMenu* TForm::MakeMainMenu(const std::string& name)
+{
+    auto owned = std::make_unique<TMainMenu>(name, window->menuBar());
+    TMainMenu* raw = owned.get();
+    components.push_back(std::move(owned));
+    return raw;
+}
+
+std::vector<TSpeedButton*> TForm::GroupButtons(int groupIndex) const
+{
+    std::vector<TSpeedButton*> group;
+    for (TSpeedButton* b : buttons)
+        if (b->GroupIndex() == groupIndex)
+            group.push_back(b);
+    return group;
+}

@@ -1,0 +1,64 @@
+// A top-level window with a fixed client area, a main menu and key preview.
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/Menus.h"
+#include "platform/Timer.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// Told of every area marked for repainting: the target's name ("" for the window itself) and
+// the rectangle in client coordinates.
+using TInvalidationObserver = std::function<void(const std::string& target, const TRect& rect)>;
+
+class TForm : public TObject
+{
+public:
+    TForm(const std::string& name, const std::string& caption, int clientWidth, int clientHeight);
+    ~TForm() override;
+
+    // Sees every typed character before the focused control; the key is not consumed.
+    TKeyPressEvent OnKeyPress;
+    TInvalidationObserver InvalidationObserver;
+
+    std::string Caption() const;
+    void SetPosition(int left, int top);
+    void Show();
+    void Close();
+    bool Visible() const;
+
+    // Marks a rectangle of the client area for repainting without erasing it first.
+    void InvalidateRect(const TRect& clientRect);
+
+    // Creates a component owned by the form.
+    template <class T, class... Args> T* Make(Args&&... args)
+    {
+        auto owned = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T* raw = owned.get();
+        components.push_back(std::move(owned));
+        return raw;
+    }
+    TTimer* MakeTimer(const std::string& name, int intervalMs);
+    TMainMenu* MakeMainMenu(const std::string& name);
+
+    // The speed buttons of one group, in creation order.
+    std::vector<TSpeedButton*> GroupButtons(int groupIndex) const;
+    void RegisterButton(TSpeedButton* button) { buttons.push_back(button); }
+
+    QMainWindow* Window() const { return window; }
+    QWidget* Client() const { return client; }
+
+private:
+    struct KeyFilter;
+    QMainWindow* window;
+    QWidget* client;
+    std::unique_ptr<KeyFilter> keyFilter;
+    std::vector<std::unique_ptr<TObject>> components;
+    std::vector<TSpeedButton*> buttons;
+};

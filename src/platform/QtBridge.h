@@ -1,0 +1,53 @@
+// Conversions between the layer's plain types and Qt's; included by the layer's sources only.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <QColor>
+#include <QFile>
+#include <QRect>
+#include <QString>
+#include <cmath>
+#include <limits>
+#include <string>
+
+inline QString ToQt(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+inline std::string FromQt(const QString& s)
+{
+    return s.toStdString();
+}
+
+// A file name as the system spells it.
+inline std::string FileNameFromQt(const QString& s)
+{
+    return QFile::encodeName(s).toStdString();
+}
+
+inline QColor ToQColor(TColor c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+inline QRect ToQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+inline TRect FromQRect(const QRect& r)
+{
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// Pointer coordinates travel as 16-bit signed values: clamp, never wrap.
+inline int ClampTo16(double v)
+{
+    if (v < std::numeric_limits<short>::min())
+        return std::numeric_limits<short>::min();
+    if (v > std::numeric_limits<short>::max())
+        return std::numeric_limits<short>::max();
+    return static_cast<int>(std::floor(v));
+}
