@@ -253,7 +253,8 @@ public:
     {
         static unsigned counter = 0;
         const std::string dir = DirectoryOf(target);
-        const std::string base = target.substr(target.rfind('/') + 1);
+        // Short enough for any file system's name limit, whatever the target's length.
+        const std::string base = target.substr(target.rfind('/') + 1).substr(0, 64);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = dir + "/." + base + "." + std::to_string(::getpid()) + "-" +
                                      std::to_string(++counter) + ".tmp";

@@ -1,0 +1,97 @@
+# Helpers for real-window tests: an X server of their own, the editor in a temporary folder,
+# input through xdotool and pixels read from screenshots. Source it with the editor's path as $1.
+set -euo pipefail
+
+E2E_APP=$(realpath "$1")
+E2E_TMP=$(mktemp -d /tmp/moravane-e2e-XXXXXX)
+E2E_WORK="$E2E_TMP/work"
+mkdir -p "$E2E_WORK"
+E2E_PIDS=()
+
+e2e_cleanup() {
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        mkdir -p "${E2E_ARTIFACTS:-/tmp}"
+        import -window root "${E2E_ARTIFACTS:-/tmp}/e2e-failure-$(basename "$0" .sh).png" 2>/dev/null || true
+    fi
+    exit 1
+}
+
+# Starts a private X server and points DISPLAY at it.
+e2e_start_x() {
+    local fifo="$E2E_TMP/displayfd"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo.out" 2>"$E2E_TMP/xvfb.log" &
+    E2E_PIDS+=($!)
+    for _ in $(seq 100); do
+        if [ -s "$fifo.out" ]; then break; fi
+        sleep 0.05
+    done
+    [ -s "$fifo.out" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$fifo.out")"
+}
+
+# Starts the editor in the work folder with the given arguments; waits for its window.
+e2e_start_app() {
+    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
+    E2E_APP_PID=$!
+    E2E_PIDS+=($E2E_APP_PID)
+    E2E_WID=""
+    for _ in $(seq 200); do
+        E2E_WID=$(xdotool search --onlyvisible --name '^Moravane Editor$' 2>/dev/null | head -n1 || true)
+        if [ -n "$E2E_WID" ]; then break; fi
+        sleep 0.05
+    done
+    [ -n "$E2E_WID" ] || e2e_fail "no window titled 'Moravane Editor' appeared: $(cat "$E2E_TMP/app.log")"
+    xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"
+    sleep 0.3
+    e2e_read_geometry
+}
+
+# Sets E2E_X, E2E_Y (window origin on screen), E2E_W, E2E_H, and E2E_CX, E2E_CY (client area
+# origin: the client area fills the window below the menu bar).
+e2e_read_geometry() {
+    local info
+    info=$(xwininfo -id "$E2E_WID")
+    E2E_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    E2E_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    E2E_W=$(awk '/Width:/ {print $2}' <<<"$info")
+    E2E_H=$(awk '/Height:/ {print $2}' <<<"$info")
+    E2E_CX=$E2E_X
+    E2E_CY=$((E2E_Y + E2E_H - 268))
+}
+
+e2e_key() { xdotool key --window "$E2E_WID" --clearmodifiers "$@"; sleep 0.2; }
+e2e_type() { xdotool type --window "$E2E_WID" "$@"; sleep 0.2; }
+
+# Moves the pointer to client coordinates (x, y) of the main window.
+e2e_move() { xdotool mousemove $((E2E_CX + $1)) $((E2E_CY + $2)); sleep 0.1; }
+# Clicks button $3 (1 left, 2 middle, 3 right; default 1) at client coordinates (x, y).
+e2e_click() { e2e_move "$1" "$2"; xdotool click "${3:-1}"; sleep 0.2; }
+
+# Takes a screenshot of the whole screen into $1.
+e2e_shot() { sleep 0.2; import -window root "$1"; }
+
+# Prints the colour of screen pixel at client coordinates (x, y) of screenshot $1 as rrggbb.
+e2e_pixel() {
+    convert "$1" -crop "1x1+$((E2E_CX + $2))+$((E2E_CY + $3))" -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
+}
+
+# Waits until file $1 (relative to the work folder) exists and has $2 bytes.
+e2e_wait_file() {
+    for _ in $(seq 100); do
+        if [ -f "$E2E_WORK/$1" ] && [ "$(stat -c %s "$E2E_WORK/$1")" = "$2" ]; then return 0; fi
+        sleep 0.05
+    done
+    e2e_fail "$1 did not reach $2 bytes (has $(stat -c %s "$E2E_WORK/$1" 2>/dev/null || echo none))"
+}
+
+e2e_expect_eq() {
+    [ "$1" = "$2" ] || e2e_fail "${3:-value}: expected '$2', got '$1'"
+}

@@ -1,0 +1,19 @@
+# The editor starts in an empty folder with its window and layout, and Ctrl+S saves 64 zero bytes.
+source "$(dirname "$0")/lib.sh" "$1"
+e2e_start_x
+e2e_start_app
+
+e2e_expect_eq "$E2E_W" 264 "window width"
+[ "$E2E_H" -gt 268 ] || e2e_fail "window height $E2E_H leaves no room for the menu bar"
+
+e2e_shot "$E2E_TMP/start.png"
+# The colour panels show their colours: black, cyan, magenta, white at their centres.
+e2e_expect_eq "$(e2e_pixel "$E2E_TMP/start.png" 140 8)" 000000 "black panel"
+e2e_expect_eq "$(e2e_pixel "$E2E_TMP/start.png" 176 8)" 00ffff "cyan panel"
+e2e_expect_eq "$(e2e_pixel "$E2E_TMP/start.png" 140 40)" ff00ff "magenta panel"
+e2e_expect_eq "$(e2e_pixel "$E2E_TMP/start.png" 176 40)" ffffff "white panel"
+
+e2e_key ctrl+s
+e2e_wait_file tiles.cga 64
+[ -z "$(tr -d '\0' <"$E2E_WORK/tiles.cga")" ] || e2e_fail "tiles.cga is not all zero"
+echo "ok"

@@ -1,0 +1,104 @@
+// Scripted dialogs and the failing file system.
+#include "Seams.h"
+
+#include <cerrno>
+
+void ScriptedDialogs::MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon)
+{
+    Log.push_back(Shown{"message", caption, text, icon, "", {}});
+}
+
+std::optional<std::string> ScriptedDialogs::InputBox(const std::string& caption,
+                                                     const std::string& prompt,
+                                                     const std::string& initial)
+{
+    Log.push_back(Shown{"input", caption, prompt, TMsgIcon::None, initial, {}});
+    if (InputAnswers.empty())
+        return std::nullopt;
+    auto answer = InputAnswers.front();
+    InputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedDialogs::FileDialog(const TFileDialogRequest& request)
+{
+    Log.push_back(Shown{"file", "", "", TMsgIcon::None, "", request});
+    if (FileAnswers.empty())
+        return std::nullopt;
+    auto answer = FileAnswers.front();
+    FileAnswers.pop_front();
+    return answer;
+}
+
+std::vector<ScriptedDialogs::Shown> ScriptedDialogs::Messages() const
+{
+    std::vector<Shown> messages;
+    for (const Shown& s : Log)
+        if (s.Kind == "message")
+            messages.push_back(s);
+    return messages;
+}
+
+bool FaultyFileSystem::Hit(const std::string& op)
+{
+    Calls.push_back(op);
+    if (!Armed || Armed->Op != op)
+        return false;
+    if (--Armed->Occurrence > 0)
+        return false;
+    errno = Armed->Errno;
+    Armed.reset();
+    return true;
+}
+
+int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode)
+{
+    const bool fail = Hit("Open");
+    return fail ? -1 : TFileSystem::Open(path, flags, mode);
+}
+
+ssize_t FaultyFileSystem::Read(int fd, void* buf, std::size_t count)
+{
+    const bool isShort = Armed && Armed->Short;
+    if (Hit("Read"))
+        return isShort ? TFileSystem::Read(fd, buf, count / 2) : -1;
+    return TFileSystem::Read(fd, buf, count);
+}
+
+ssize_t FaultyFileSystem::Write(int fd, const void* buf, std::size_t count)
+{
+    const bool isShort = Armed && Armed->Short;
+    if (Hit("Write")) {
+        if (!isShort)
+            return -1;
+        // A disk that takes half and then no more.
+        const ssize_t n = TFileSystem::Write(fd, buf, count / 2);
+        Armed = Fault{"Write", 1, ENOSPC, false};
+        return n;
+    }
+    return TFileSystem::Write(fd, buf, count);
+}
+
+int FaultyFileSystem::Fsync(int fd)
+{
+    return Hit("Fsync") ? -1 : TFileSystem::Fsync(fd);
+}
+
+int FaultyFileSystem::Fchmod(int fd, mode_t mode)
+{
+    return Hit("Fchmod") ? -1 : TFileSystem::Fchmod(fd, mode);
+}
+
+int FaultyFileSystem::Close(int fd)
+{
+    if (Hit("Close")) {
+        TFileSystem::Close(fd); // the descriptor is gone even when close reports an error
+        return -1;
+    }
+    return TFileSystem::Close(fd);
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    return Hit("Rename") ? -1 : TFileSystem::Rename(from, to);
+}

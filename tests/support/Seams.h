@@ -1,0 +1,78 @@
+// Stand-ins for the platform's seams: scripted dialogs, settable input, a file system that fails
+// on demand.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Input.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Answers every box from a script and records what was shown.
+class ScriptedDialogs : public TDialogs
+{
+public:
+    struct Shown
+    {
+        std::string Kind; // "message", "input" or "file"
+        std::string Caption;
+        std::string Text; // message text, or the input box's prompt
+        TMsgIcon Icon = TMsgIcon::None;
+        std::string Initial; // input box's initial text
+        TFileDialogRequest Request;
+    };
+
+    // Answers for the next input boxes; nullopt is Cancel. Unscripted boxes are cancelled.
+    std::deque<std::optional<std::string>> InputAnswers;
+    // Answers for the next file dialogs; nullopt is Cancel. Unscripted dialogs are cancelled.
+    std::deque<std::optional<std::string>> FileAnswers;
+    std::vector<Shown> Log;
+
+    void MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+    std::optional<std::string> FileDialog(const TFileDialogRequest& request) override;
+
+    // The message boxes shown, in order.
+    std::vector<Shown> Messages() const;
+};
+
+class FakeInput : public TInputState
+{
+public:
+    bool ShiftDown = false;
+    TPoint Cursor{-10000, -10000};
+    bool KeyDown(int virtualKey) override { return virtualKey == VK_SHIFT && ShiftDown; }
+    TPoint CursorPos() override { return Cursor; }
+};
+
+// The real file system, with every call counted by name and any one call made to fail.
+class FaultyFileSystem : public TFileSystem
+{
+public:
+    struct Fault
+    {
+        std::string Op;     // "Open", "Write", "Fsync", "Close", "Rename", "Fchmod", ...
+        int Occurrence = 1; // fail the n-th call of that op
+        int Errno = EIO;
+        bool Short = false; // for Read/Write: move only half of the bytes, no error
+    };
+
+    std::vector<std::string> Calls; // every call's op name, in order
+    std::optional<Fault> Armed;
+
+    int Open(const std::string& path, int flags, mode_t mode) override;
+    ssize_t Read(int fd, void* buf, std::size_t count) override;
+    ssize_t Write(int fd, const void* buf, std::size_t count) override;
+    int Fsync(int fd) override;
+    int Fchmod(int fd, mode_t mode) override;
+    int Close(int fd) override;
+    int Rename(const std::string& from, const std::string& to) override;
+
+private:
+    // Records the call; true when it is the one to fail.
+    bool Hit(const std::string& op);
+};
