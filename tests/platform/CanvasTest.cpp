@@ -1,0 +1,137 @@
+// The canvas's rectangle rules and clipping, on a small buffer drawn as a picture.
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 8;
+constexpr int H = 6;
+constexpr TColor Pen = clRed;
+constexpr TColor Fill = clAqua;
+
+// Draws on an 8 x 6 buffer of white and returns it as rows of '.' (white), 'p' (pen), 'b' (brush).
+struct Sketch
+{
+    std::vector<std::uint32_t> bits = std::vector<std::uint32_t>(W * H, ToArgb(clWhite));
+
+    TCanvas Canvas(TRect clip = {0, 0, W, H}, int scale = 1)
+    {
+        if (scale != 1)
+            bits.assign(static_cast<std::size_t>(W * H * scale * scale), ToArgb(clWhite));
+        return TCanvas(bits.data(), W * scale, W, H, scale, clip);
+    }
+
+    std::string Rows(int scale = 1) const
+    {
+        std::string out;
+        for (int y = 0; y < H * scale; ++y) {
+            for (int x = 0; x < W * scale; ++x) {
+                const std::uint32_t v = bits[static_cast<std::size_t>(y * W * scale + x)];
+                out += v == ToArgb(Pen) ? 'p' : v == ToArgb(Fill) ? 'b' : '.';
+            }
+            out += '\n';
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Canvas, SolidPenOutlinesRightAndBottomExclusiveAndBrushFillsInside)
+{
+    Sketch s;
+    TCanvas c = s.Canvas();
+    c.SetPenColor(Pen);
+    c.SetBrushColor(Fill);
+    c.Rectangle(1, 1, 6, 5);
+    EXPECT_EQ(s.Rows(), "........\n"
+                        ".ppppp..\n"
+                        ".pbbbp..\n"
+                        ".pbbbp..\n"
+                        ".ppppp..\n"
+                        "........\n");
+}
+
+TEST(Canvas, ClearBrushLeavesTheInsideAlone)
+{
+    Sketch s;
+    TCanvas c = s.Canvas();
+    c.SetPenColor(Pen);
+    c.SetBrushStyle(TBrushStyle::bsClear);
+    c.Rectangle(0, 0, 4, 3);
+    EXPECT_EQ(s.Rows(), "pppp....\n"
+                        "p..p....\n"
+                        "pppp....\n"
+                        "........\n"
+                        "........\n"
+                        "........\n");
+}
+
+TEST(Canvas, SettingABrushColourMakesAClearBrushSolidAgain)
+{
+    Sketch s;
+    TCanvas c = s.Canvas();
+    c.SetBrushStyle(TBrushStyle::bsClear);
+    c.SetBrushColor(Fill);
+    EXPECT_EQ(c.BrushStyle(), TBrushStyle::bsSolid);
+}
+
+TEST(Canvas, WithoutAPenTheFillStopsOnePixelShortRightAndBelow)
+{
+    Sketch s;
+    TCanvas c = s.Canvas();
+    c.SetPenStyle(TPenStyle::psClear);
+    c.SetBrushColor(Fill);
+    c.Rectangle(2, 1, 5, 4);
+    EXPECT_EQ(s.Rows(), "........\n"
+                        "..bb....\n"
+                        "..bb....\n"
+                        "........\n"
+                        "........\n"
+                        "........\n");
+}
+
+TEST(Canvas, EveryWriteIsCutToTheClipRectangleAndTheImage)
+{
+    Sketch s;
+    TCanvas c = s.Canvas({2, 1, 6, 3});
+    c.SetPenColor(Pen);
+    c.SetBrushColor(Fill);
+    c.Rectangle(-3, -3, 20, 20);
+    c.SetPixel(0, 0, Pen);
+    c.SetPixel(5, 2, Pen);
+    c.SetPixel(6, 2, Pen);
+    EXPECT_EQ(s.Rows(), "........\n"
+                        "..bbbb..\n"
+                        "..bbbp..\n"
+                        "........\n"
+                        "........\n"
+                        "........\n");
+}
+
+TEST(Canvas, ScaledCanvasWritesBlocksAndKeepsOutlinesOneLogicalPixelWide)
+{
+    Sketch s;
+    TCanvas c = s.Canvas({0, 0, W, H}, 2);
+    c.SetPenColor(Pen);
+    c.SetBrushStyle(TBrushStyle::bsClear);
+    c.Rectangle(0, 0, 3, 3);
+    c.SetPixel(4, 0, Fill);
+    const std::string rows = s.Rows(2);
+    EXPECT_EQ(rows.substr(0, 17 * 6), "pppppp..bb......\n"
+                                      "pppppp..bb......\n"
+                                      "pp..pp..........\n"
+                                      "pp..pp..........\n"
+                                      "pppppp..........\n"
+                                      "pppppp..........\n");
+}
+
+TEST(Canvas, ColoursTravelAsRedInTheLowBits)
+{
+    EXPECT_EQ(ToArgb(RGBColor(0x12, 0x34, 0x56)), 0xFF123456u);
+    EXPECT_EQ(FromArgb(0xFF123456u), RGBColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(RGBColor(0, 255, 255), 0xFFFF00u);
+}
