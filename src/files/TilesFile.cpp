@@ -1,5 +1,5 @@
 // LoadTiles, SaveTiles and the File menu.
-#include "files/TilesFormat.h"
+#include "files/TilesFile.h"
 #include "ui/Mainunit.h"
 
 #include <algorithm>
@@ -8,24 +8,36 @@ namespace {
 const char* const DefaultTilesFile = "tiles.cga";
 }
 
-void TMain::LoadTiles()
+bool ReadTilesImage(const std::string& name, TTilesImage& image)
 {
-    auto file = TFile::OpenForReading(Filename);
+    image.fill(0);
+    auto file = TFile::OpenForReading(name);
     if (!file)
-        return;
-    TTilesImage image{};
+        return false;
     const auto size = std::clamp<std::int64_t>(file->Size(), 0, TilesFileMaxBytes);
     file->ReadBlock(image.data(), static_cast<std::size_t>(size));
     file->Close();
-    UnpackBank(image, Tiles);
+    return true;
+}
+
+TWriteResult WriteTilesFile(const std::string& name, const TBank& bank)
+{
+    TTilesImage image{};
+    PackBank(bank, image);
+    return WriteFileSafely(name, image.data(), SavedByteCount(image));
+}
+
+// The bank is replaced only after the whole read and the close succeeded.
+void TMain::LoadTiles()
+{
+    TTilesImage image;
+    if (ReadTilesImage(Filename, image))
+        UnpackBank(image, Tiles);
 }
 
 void TMain::SaveTiles()
 {
-    TTilesImage image{};
-    PackBank(Tiles, image);
-    const std::size_t count = SavedByteCount(image);
-    if (WriteFileSafely(Filename, image.data(), count) == TWriteResult::CannotCreate)
+    if (WriteTilesFile(Filename, Tiles) == TWriteResult::CannotCreate)
         ShowMessage("Failed to create " + Filename);
 }
 

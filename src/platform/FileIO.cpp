@@ -1,6 +1,7 @@
 // Error codes, the file-system seam, reading handles and the safe replacing write.
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -168,6 +169,21 @@ std::optional<TFile> TFile::OpenForReading(const std::string& name)
     return TFile(fd);
 }
 
+std::optional<TFile> TFile::OpenReadOnly(const std::string& name)
+{
+    const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY | O_NONBLOCK, 0);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st
+    {
+    };
+    if (FileSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        FileSystem().Close(fd);
+        return std::nullopt;
+    }
+    return TFile(fd);
+}
+
 TFile::TFile(TFile&& other) noexcept : fd(other.fd)
 {
     other.fd = -1;
@@ -197,6 +213,22 @@ void TFile::ReadBlock(void* buf, std::size_t count)
     });
     if (got < count)
         throw EInOutError(ioReadBeyondEnd);
+}
+
+std::vector<std::uint8_t> TFile::ReadAll(std::size_t maxBytes)
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    while (bytes.size() < maxBytes) {
+        const std::size_t want = std::min(sizeof chunk, maxBytes - bytes.size());
+        const std::size_t got = Transfer(want, [&](std::size_t done, std::size_t left) {
+            return FileSystem().Read(fd, chunk + done, left);
+        });
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want)
+            break;
+    }
+    return bytes;
 }
 
 void TFile::Close()

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 // An input/output failure after a file was opened, with the old run-time's error code.
 class EInOutError : public std::runtime_error
@@ -59,6 +60,8 @@ class TFile
 public:
     // Opens with read and write access asked for, so a read-only file does not open.
     static std::optional<TFile> OpenForReading(const std::string& name);
+    // Opens for reading only, for input that is never written back.
+    static std::optional<TFile> OpenReadOnly(const std::string& name);
     TFile(TFile&& other) noexcept;
     TFile& operator=(TFile&&) = delete;
     ~TFile();
@@ -66,6 +69,8 @@ public:
     std::int64_t Size();
     // Reads count bytes into buf; what was read stays there if fewer came (then code 100).
     void ReadBlock(void* buf, std::size_t count);
+    // Reads up to maxBytes from the current position to the end of the file.
+    std::vector<std::uint8_t> ReadAll(std::size_t maxBytes);
     void Close();
 
 private:
