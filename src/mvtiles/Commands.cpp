@@ -1,0 +1,219 @@
+// mvtiles: argument parsing and the commands, each a short function over the shared file code.
+#include "mvtiles/Commands.h"
+
+#include "files/TilesFile.h"
+#include "mvtiles/PngConvert.h"
+#include "platform/FileIO.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+namespace {
+
+const char* const Usage = R"(usage:
+  mvtiles topng TILES PNG [--scale N] [--grid]   the bank as a 256 x 128 picture
+  mvtiles frompng PNG TILES                      a 256 x 128 picture (or N times) back into TILES
+  mvtiles info TILES                             what a tiles file holds
+  mvtiles --help | --version
+Exit codes: 0 done, 1 bad input (message on standard error), 2 bad usage.
+)";
+
+// A problem with the input: the command stops with exit code 1 and this line.
+struct InputError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// A problem with the command line: exit code 2.
+struct UsageError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+std::optional<int> ParseInt(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// The arguments of one command: positional ones in order, and options.
+struct TArgs
+{
+    std::vector<std::string> Positional;
+    int Scale = 1;
+    bool Grid = false;
+};
+
+TArgs ParseArgs(const std::vector<std::string>& args, std::size_t first, bool pictureOptions)
+{
+    TArgs parsed;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (pictureOptions && a == "--grid") {
+            parsed.Grid = true;
+        } else if (pictureOptions && a == "--scale") {
+            const auto n = i + 1 < args.size() ? ParseInt(args[++i]) : std::nullopt;
+            if (!n || *n < 1 || *n > 64)
+                throw UsageError("--scale takes a whole number from 1 to 64");
+            parsed.Scale = *n;
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else {
+            parsed.Positional.push_back(a);
+        }
+    }
+    return parsed;
+}
+
+void ExpectCount(const TArgs& args, std::size_t count, const char* command)
+{
+    if (args.Positional.size() != count)
+        throw UsageError(std::string(command) + " takes " + std::to_string(count) + " file names");
+}
+
+std::vector<std::uint8_t> ReadInput(const std::string& name, std::size_t maxBytes)
+{
+    auto file = TFile::OpenReadOnly(name);
+    if (!file)
+        throw InputError("cannot open " + name);
+    auto bytes = file->ReadAll(maxBytes);
+    file->Close();
+    return bytes;
+}
+
+void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    if (WriteFileSafely(name, bytes.data(), bytes.size()) == TWriteResult::CannotCreate)
+        throw InputError("cannot create " + name);
+}
+
+// The bank as the editor loads it; a file the editor cannot open is an error here.
+TBank LoadBank(const std::string& name)
+{
+    TTilesImage image;
+    if (!ReadTilesImage(name, image))
+        throw InputError("cannot open " + name +
+                         " (missing, a folder, or without write "
+                         "permission, which the editor requires)");
+    TBank bank;
+    UnpackBank(image, bank);
+    return bank;
+}
+
+void SaveBank(const std::string& name, const TBank& bank)
+{
+    if (WriteTilesFile(name, bank) == TWriteResult::CannotCreate)
+        throw InputError("cannot create " + name);
+}
+
+TRgbImage LoadPicture(const std::string& name)
+{
+    // Large enough for a 64-times sheet; a picture beyond it is not ours.
+    auto picture = DecodePng(ReadInput(name, 64u << 20));
+    if (!picture)
+        throw InputError(name + " is not a PNG picture");
+    return *picture;
+}
+
+int ToPng(const std::vector<std::string>& args, std::ostream&)
+{
+    const TArgs a = ParseArgs(args, 1, true);
+    ExpectCount(a, 2, "topng");
+    WriteOutput(a.Positional[1],
+                EncodePng(BankToImage(LoadBank(a.Positional[0]), a.Scale, a.Grid)));
+    return ExitOk;
+}
+
+int FromPng(const std::vector<std::string>& args, std::ostream&)
+{
+    const TArgs a = ParseArgs(args, 1, false);
+    ExpectCount(a, 2, "frompng");
+    auto bank = ImageToBank(LoadPicture(a.Positional[0]));
+    if (auto* error = std::get_if<TPictureError>(&bank))
+        throw InputError(a.Positional[0] + ": " + error->Message);
+    SaveBank(a.Positional[1], std::get<TBank>(bank));
+    return ExitOk;
+}
+
+int Info(const std::vector<std::string>& args, std::ostream& out)
+{
+    const TArgs a = ParseArgs(args, 1, false);
+    ExpectCount(a, 1, "info");
+    const std::string& name = a.Positional[0];
+    auto file = TFile::OpenReadOnly(name);
+    if (!file)
+        throw InputError("cannot open " + name);
+    const std::int64_t size = file->Size();
+    file->Close();
+    const TBank bank = LoadBank(name);
+
+    out << name << ": " << size << " bytes, " << std::min<std::int64_t>(size, 8192) / 64
+        << " whole tile records\n";
+    std::string used;
+    for (int n = 0; n < TileCount; ++n)
+        if (bank[n] != TTile{})
+            used += (used.empty() ? "" : " ") + std::to_string(n);
+    out << "tiles not all black: " << (used.empty() ? "none" : used) << "\n";
+    if (size > TilesFileMaxBytes)
+        out << "warning: " << size - TilesFileMaxBytes
+            << " bytes beyond 8192 are ignored by the editor\n";
+    if (size % TileRecordBytes != 0)
+        out << "warning: " << size << " bytes is not a whole number of 64-byte tile records\n";
+    return ExitOk;
+}
+
+using TCommand = std::function<int(const std::vector<std::string>&, std::ostream&)>;
+
+const std::map<std::string, TCommand>& Commands()
+{
+    static const std::map<std::string, TCommand> commands = {
+        {"topng", ToPng},
+        {"frompng", FromPng},
+        {"info", Info},
+    };
+    return commands;
+}
+
+} // namespace
+
+int RunMvtiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty()) {
+        err << Usage;
+        return ExitBadUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << Usage;
+        return ExitOk;
+    }
+    if (args[0] == "--version") {
+        out << "mvtiles " MORAVANE_VERSION "\n";
+        return ExitOk;
+    }
+    const auto command = Commands().find(args[0]);
+    if (command == Commands().end()) {
+        err << "mvtiles: unknown command " << args[0] << "; see mvtiles --help\n";
+        return ExitBadUsage;
+    }
+    try {
+        return command->second(args, out);
+    } catch (const UsageError& e) {
+        err << "mvtiles: " << e.what() << "; see mvtiles --help\n";
+        return ExitBadUsage;
+    } catch (const InputError& e) {
+        err << "mvtiles: " << e.what() << "\n";
+    } catch (const EInOutError& e) {
+        err << "mvtiles: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "mvtiles: " << e.what() << "\n";
+    }
+    return ExitBadInput;
+}
