@@ -2,29 +2,8 @@
 #include "files/TilesFile.h"
 #include "ui/Mainunit.h"
 
-#include <algorithm>
-
 namespace {
 const char* const DefaultTilesFile = "tiles.cga";
-}
-
-bool ReadTilesImage(const std::string& name, TTilesImage& image)
-{
-    image.fill(0);
-    auto file = TFile::OpenForReading(name);
-    if (!file)
-        return false;
-    const auto size = std::clamp<std::int64_t>(file->Size(), 0, TilesFileMaxBytes);
-    file->ReadBlock(image.data(), static_cast<std::size_t>(size));
-    file->Close();
-    return true;
-}
-
-TWriteResult WriteTilesFile(const std::string& name, const TBank& bank)
-{
-    TTilesImage image{};
-    PackBank(bank, image);
-    return WriteFileSafely(name, image.data(), SavedByteCount(image));
 }
 
 // The bank is replaced only after the whole read and the close succeeded.
