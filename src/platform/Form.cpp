@@ -5,9 +5,11 @@
 #include "platform/QtBridge.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPixmap>
 
 // Passes each typed character to OnKeyPress before the focused control sees it.
 struct TForm::KeyFilter : QObject
@@ -70,6 +72,14 @@ std::string TForm::Caption() const
 void TForm::SetPosition(int left, int top)
 {
     window->move(left, top);
+}
+
+void TForm::SetIcon(const std::vector<TRgbImage>& sizes)
+{
+    QIcon icon;
+    for (const TRgbImage& image : sizes)
+        icon.addPixmap(QPixmap::fromImage(ImageToQt(image)));
+    window->setWindowIcon(icon);
 }
 
 void TForm::Show()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/ImageFile.h"
 #include "platform/Menus.h"
 #include "platform/Timer.h"
 
@@ -29,6 +30,8 @@ public:
 
     std::string Caption() const;
     void SetPosition(int left, int top);
+    // The window's icon, from pictures of one design at several sizes.
+    void SetIcon(const std::vector<TRgbImage>& sizes);
     void Show();
     void Close();
     bool Visible() const;

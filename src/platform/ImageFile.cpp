@@ -2,6 +2,7 @@
 #include "platform/ImageFile.h"
 
 #include "platform/Canvas.h"
+#include "platform/QtBridge.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -15,7 +16,7 @@ TRgbImage MakeImage(int width, int height, TColor fill)
     return image;
 }
 
-std::vector<std::uint8_t> EncodePng(const TRgbImage& image)
+QImage ImageToQt(const TRgbImage& image)
 {
     QImage q(image.Width, image.Height, QImage::Format_RGB32);
     for (int y = 0; y < image.Height; ++y) {
@@ -23,6 +24,12 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& image)
         for (int x = 0; x < image.Width; ++x)
             row[x] = ToArgb(image.At(x, y));
     }
+    return q;
+}
+
+std::vector<std::uint8_t> EncodePng(const TRgbImage& image)
+{
+    const QImage q = ImageToQt(image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,10 +1,12 @@
 // Conversions between the layer's plain types and Qt's; included by the layer's sources only.
 #pragma once
 
+#include "platform/ImageFile.h"
 #include "platform/Types.h"
 
 #include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <cmath>
@@ -51,3 +53,5 @@ inline int ClampTo16(double v)
         return std::numeric_limits<short>::max();
     return static_cast<int>(std::floor(v));
 }
+
+QImage ImageToQt(const TRgbImage& image);

@@ -1,5 +1,6 @@
 // The window's layout and wiring: every control with its place and settings, the menu tree,
 // the dialogs and the timer, and the handler bound to each event.
+#include "ui/AppIcon.h"
 #include "ui/Mainunit.h"
 
 namespace {
@@ -143,4 +144,5 @@ void TMain::CreateControls()
 
     OnKeyPress = on(&TMain::FormKeyPress);
     SetPosition(200, 99);
+    SetIcon({AppIconImage(1), AppIconImage(2), AppIconImage(3), AppIconImage(4)});
 }

@@ -130,6 +130,12 @@ public:
 
     // Brush capture and stamping: tools/Brush.cpp
     void sbBrushMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A press with the Brush tool: the selection drag begins.
+    void StartBrushSelection();
+    // A release during a selection: the rectangle from the anchor to the cursor becomes the brush.
+    void EndBrushSelection();
+    // Stamps the brush with its centre cell on (X, Y); pixels outside the tile are dropped.
+    void StampBrush(SmallInt X, SmallInt Y);
 
     // Tile menu and number keys: transforms/TileTransforms.cpp
     void FormKeyPress(TObject* Sender, char& Key);
