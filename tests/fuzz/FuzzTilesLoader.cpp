@@ -1,0 +1,56 @@
+// libFuzzer target: any file loads as a bank of palette values that packs back to the file's
+// first 8192 bytes, and saves a whole number of records.
+#include "files/TilesFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ScratchFile()
+{
+    static const std::string name = "/tmp/moravane-fuzz-tiles-" + std::to_string(getpid());
+    return name;
+}
+
+void WriteScratch(const std::uint8_t* data, std::size_t size)
+{
+    FILE* f = std::fopen(ScratchFile().c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    WriteScratch(data, size);
+    TTilesImage image;
+    if (!ReadTilesImage(ScratchFile(), image))
+        std::abort();
+    TBank bank;
+    UnpackBank(image, bank);
+    for (const TTile& tile : bank)
+        for (std::uint8_t v : tile)
+            if (v > 3)
+                std::abort();
+    TTilesImage again{};
+    PackBank(bank, again);
+    if (again != image)
+        std::abort();
+    for (std::size_t i = 0; i < TilesFileMaxBytes; ++i)
+        if (image[i] != (i < size ? data[i] : 0))
+            std::abort();
+    const std::size_t count = SavedByteCount(image);
+    if (count < 64 || count > 8192 || count % 64 != 0)
+        std::abort();
+    for (std::size_t i = count; i < TilesFileMaxBytes; ++i)
+        if (image[i] != 0)
+            std::abort();
+    return 0;
+}
