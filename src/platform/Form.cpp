@@ -103,7 +103,18 @@ void TForm::InvalidateRect(const TRect& clientRect)
 {
     if (InvalidationObserver)
         InvalidationObserver("", clientRect);
-    client->update(ToQRect(clientRect));
+    // Qt leaves opaque children out of a parent's dirty area, so each control under the
+    // rectangle is marked in its own coordinates, as the old system repainted windowless ones.
+    const QRect area = ToQRect(clientRect);
+    client->update(area);
+    for (QObject* object : client->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || !child->isVisibleTo(client))
+            continue;
+        const QRect part = area.intersected(child->geometry());
+        if (!part.isEmpty())
+            child->update(part.translated(-child->pos()));
+    }
 }
 
 TTimer* TForm::MakeTimer(const std::string& name, int intervalMs)

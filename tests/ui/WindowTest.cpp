@@ -340,3 +340,17 @@ INSTANTIATE_TEST_SUITE_P(Table, PanelMarks,
                                            PanelCase{"BothOnMagenta", 2, 2, "  ", "  ", "LR", "  "},
                                            PanelCase{"CyanAndWhite", 1, 3, "  ", "L ", "  ", " R"}),
                          CaseName());
+
+TEST_F(ShownWindow, MarkedWindowRectangleRepaintsTheBoxesUnderItInTheirOwnCoordinates)
+{
+    TMain& main = Editor();
+    QApplication::processEvents();
+    std::vector<TRect> tileClips;
+    std::vector<TRect> sheetClips;
+    main.pbTile->OnPaint = [&](TObject*) { tileClips.push_back(main.pbTile->Canvas().ClipRect); };
+    main.pbAll->OnPaint = [&](TObject*) { sheetClips.push_back(main.pbAll->Canvas().ClipRect); };
+    main.InvalidateRect(TRect{-60, -60, 12, 20});
+    QApplication::processEvents();
+    EXPECT_EQ(tileClips, (std::vector<TRect>{{0, 0, 8, 16}}));
+    EXPECT_TRUE(sheetClips.empty());
+}
