@@ -1,9 +1,11 @@
 // mvtiles: argument parsing and the commands, each a short function over the shared file code.
 #include "mvtiles/Commands.h"
 
+#include "files/SingleTile.h"
 #include "files/TilesFile.h"
 #include "mvtiles/PngConvert.h"
 #include "platform/FileIO.h"
+#include "transforms/TileOps.h"
 
 #include <charconv>
 #include <functional>
@@ -17,6 +19,13 @@ namespace {
 const char* const Usage = R"(usage:
   mvtiles topng TILES PNG [--scale N] [--grid]   the bank as a 256 x 128 picture
   mvtiles frompng PNG TILES                      a 256 x 128 picture (or N times) back into TILES
+  mvtiles tile topng MRV PNG [--scale N]         a single-tile file as a 16 x 16 picture
+  mvtiles tile frompng PNG MRV                   a 16 x 16 picture (or N times) into MRV
+  mvtiles apply TILES (--tile N | --all) COMMAND...
+                                                 whole-tile commands, in order, written back:
+      flip-h, flip-v, rotate (a quarter turn counter-clockwise), invert, offset,
+      shift DX DY (the picture moves DX columns left and DY rows up; negative: right, down),
+      fill C, change L R (colour L becomes R); colours are 0 black, 1 cyan, 2 magenta, 3 white
   mvtiles info TILES                             what a tiles file holds
   mvtiles --help | --version
 Exit codes: 0 done, 1 bad input (message on standard error), 2 bad usage.
@@ -143,6 +152,135 @@ int FromPng(const std::vector<std::string>& args, std::ostream&)
     return ExitOk;
 }
 
+TTile LoadTile(const std::string& name)
+{
+    TTile tile{};
+    if (!ReadSingleTileFile(name, tile))
+        throw InputError("cannot open " + name +
+                         " (missing, a folder, or without write "
+                         "permission, which the editor requires)");
+    return tile;
+}
+
+int TileToPng(const std::vector<std::string>& args, std::ostream&)
+{
+    const TArgs a = ParseArgs(args, 2, true);
+    ExpectCount(a, 2, "tile topng");
+    if (a.Grid)
+        throw UsageError("--grid is for whole banks");
+    WriteOutput(a.Positional[1], EncodePng(TileToImage(LoadTile(a.Positional[0]), a.Scale)));
+    return ExitOk;
+}
+
+int TileFromPng(const std::vector<std::string>& args, std::ostream&)
+{
+    const TArgs a = ParseArgs(args, 2, false);
+    ExpectCount(a, 2, "tile frompng");
+    auto tile = ImageToTile(LoadPicture(a.Positional[0]));
+    if (auto* error = std::get_if<TPictureError>(&tile))
+        throw InputError(a.Positional[0] + ": " + error->Message);
+    if (WriteSingleTileFile(a.Positional[1], std::get<TTile>(tile)) == TWriteResult::CannotCreate)
+        throw InputError("cannot create " + a.Positional[1]);
+    return ExitOk;
+}
+
+int Tile(const std::vector<std::string>& args, std::ostream& out)
+{
+    const std::string sub = args.size() > 1 ? args[1] : "";
+    if (sub == "topng")
+        return TileToPng(args, out);
+    if (sub == "frompng")
+        return TileFromPng(args, out);
+    throw UsageError("tile takes topng or frompng");
+}
+
+// Reads the whole-tile commands of `apply` into one function over a tile.
+class TEditScript
+{
+public:
+    TEditScript(const std::vector<std::string>& words) : words(words) {}
+
+    std::vector<std::function<void(TTile&)>> Parse()
+    {
+        std::vector<std::function<void(TTile&)>> steps;
+        while (at < words.size())
+            steps.push_back(Step(words[at++]));
+        if (steps.empty())
+            throw UsageError("apply needs at least one command");
+        return steps;
+    }
+
+private:
+    std::function<void(TTile&)> Step(const std::string& name)
+    {
+        if (name == "flip-h")
+            return [](TTile& t) { t = FlippedHorizontally(t); };
+        if (name == "flip-v")
+            return [](TTile& t) { t = FlippedVertically(t); };
+        if (name == "rotate")
+            return [](TTile& t) { t = Rotated(t); };
+        if (name == "offset")
+            return [](TTile& t) { t = Offset(t); };
+        if (name == "invert")
+            return [](TTile& t) { Invert(t); };
+        if (name == "shift") {
+            const int dx = Number(name, -32768, 32767);
+            const int dy = Number(name, -32768, 32767);
+            return [dx, dy](TTile& t) { t = Shifted(t, dx, dy); };
+        }
+        if (name == "fill") {
+            const auto c = static_cast<std::uint8_t>(Number(name, 0, 3));
+            return [c](TTile& t) { Fill(t, c); };
+        }
+        if (name == "change") {
+            const auto from = static_cast<std::uint8_t>(Number(name, 0, 3));
+            const auto to = static_cast<std::uint8_t>(Number(name, 0, 3));
+            return [from, to](TTile& t) { ChangeColor(t, from, to); };
+        }
+        throw UsageError("unknown tile command " + name);
+    }
+
+    int Number(const std::string& command, int low, int high)
+    {
+        const auto n = at < words.size() ? ParseInt(words[at++]) : std::nullopt;
+        if (!n || *n < low || *n > high)
+            throw UsageError(command + " takes whole numbers from " + std::to_string(low) + " to " +
+                             std::to_string(high));
+        return *n;
+    }
+
+    const std::vector<std::string>& words;
+    std::size_t at = 0;
+};
+
+int Apply(const std::vector<std::string>& args, std::ostream&)
+{
+    if (args.size() < 3)
+        throw UsageError("apply takes TILES, --tile N or --all, and commands");
+    const std::string& name = args[1];
+    int first = 0;
+    int last = TileCount - 1;
+    std::size_t next = 3;
+    if (args[2] == "--tile") {
+        const auto n = args.size() > 3 ? ParseInt(args[3]) : std::nullopt;
+        if (!n || *n < 0 || *n >= TileCount)
+            throw UsageError("--tile takes a tile number from 0 to 127");
+        first = last = *n;
+        next = 4;
+    } else if (args[2] != "--all") {
+        throw UsageError("apply needs --tile N or --all before its commands");
+    }
+    const std::vector<std::string> words(args.begin() + static_cast<std::ptrdiff_t>(next),
+                                         args.end());
+    const auto steps = TEditScript(words).Parse();
+    TBank bank = LoadBank(name);
+    for (int n = first; n <= last; ++n)
+        for (const auto& step : steps)
+            step(bank[n]);
+    SaveBank(name, bank);
+    return ExitOk;
+}
+
 int Info(const std::vector<std::string>& args, std::ostream& out)
 {
     const TArgs a = ParseArgs(args, 1, false);
@@ -175,9 +313,7 @@ using TCommand = std::function<int(const std::vector<std::string>&, std::ostream
 const std::map<std::string, TCommand>& Commands()
 {
     static const std::map<std::string, TCommand> commands = {
-        {"topng", ToPng},
-        {"frompng", FromPng},
-        {"info", Info},
+        {"topng", ToPng}, {"frompng", FromPng}, {"info", Info}, {"tile", Tile}, {"apply", Apply},
     };
     return commands;
 }

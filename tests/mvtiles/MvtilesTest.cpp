@@ -193,3 +193,84 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputInMissingFolder", {"topng", "t.cga", "no/p.png"}, ExitBadInput},
         UsageCase{"InfoOfAFolder", {"info", "."}, ExitBadInput}),
     CaseName());
+
+// The same commands through the editor's menu and keys, and through apply, give the same file.
+TEST_F(Mvtiles, ApplyWritesWhatTheEditorsOwnCommandsWrite)
+{
+    const TBank bank = PatternBank();
+    ASSERT_EQ(WriteTilesFile("tiles.cga", bank), TWriteResult::Written);
+    ASSERT_EQ(WriteTilesFile("cli.cga", bank), TWriteResult::Written);
+
+    TMain& main = Editor();
+    main.LColor = 1;
+    main.RColor = 2;
+    main.mTileFlipHorizontal1->Click();
+    main.mTileRotate->Click();
+    char left = '4';
+    main.FormKeyPress(&main, left);
+    main.mTileChange->Click();
+    main.mTileInvert->Click();
+    main.mTileOffset->Click();
+    main.mTileFlipVertical1->Click();
+    main.mFileSave->Click();
+
+    ASSERT_EQ(Run({"apply", "cli.cga", "--tile", "0", "flip-h", "rotate", "shift", "1", "0",
+                   "change", "1", "2", "invert", "offset", "flip-v"}),
+              ExitOk)
+        << err.str();
+    EXPECT_EQ(ReadBytes("cli.cga"), ReadBytes("tiles.cga"));
+    TTilesImage untouched{};
+    PackBank(bank, untouched);
+    EXPECT_FALSE(std::equal(untouched.begin(), untouched.end(), ReadBytes("cli.cga").begin()))
+        << "the commands changed nothing, so the comparison proves nothing";
+}
+
+TEST_F(Mvtiles, ApplyToAllTilesAndFill)
+{
+    ASSERT_EQ(WriteTilesFile("t.cga", PatternBank()), TWriteResult::Written);
+    ASSERT_EQ(Run({"apply", "t.cga", "--all", "fill", "2", "shift", "-3", "5"}), ExitOk)
+        << err.str();
+    EXPECT_EQ(ReadBytes("t.cga"), std::vector<std::uint8_t>(8192, 0xAA));
+}
+
+TEST_F(Mvtiles, ApplyRefusesBadCommandsWithoutTouchingTheFile)
+{
+    WriteBytes("t.cga", std::vector<std::uint8_t>(64, 0x1B));
+    const std::vector<std::vector<std::string>> bad = {
+        {"apply", "t.cga", "--tile", "128", "rotate"},
+        {"apply", "t.cga", "--tile", "0"},
+        {"apply", "t.cga", "rotate"},
+        {"apply", "t.cga", "--all", "spin"},
+        {"apply", "t.cga", "--all", "fill", "4"},
+        {"apply", "t.cga", "--all", "shift", "1"},
+        {"apply", "t.cga", "--all", "change", "0"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_EQ(Run(args), ExitBadUsage) << args.back();
+        EXPECT_EQ(ReadBytes("t.cga"), std::vector<std::uint8_t>(64, 0x1B));
+    }
+    EXPECT_EQ(Run({"apply", "none.cga", "--all", "rotate"}), ExitBadInput);
+    EXPECT_FALSE(Exists("none.cga"));
+}
+
+TEST_F(Mvtiles, SingleTileToPictureAndBack)
+{
+    TTile tile{};
+    for (int i = 0; i < TilePixels; ++i)
+        tile[i] = static_cast<std::uint8_t>((i / 3 + i % 7) & 3);
+    WriteBytes("a.mrv", std::vector<std::uint8_t>(tile.begin(), tile.end()));
+    ASSERT_EQ(Run({"tile", "topng", "a.mrv", "a.png", "--scale", "4"}), ExitOk) << err.str();
+    const auto picture = DecodePng(ReadBytes("a.png"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width, 64);
+    EXPECT_EQ(picture->At(4 * 2 + 3, 4 * 9), Palette[tile[PixelIndex(2, 9)]]);
+    ASSERT_EQ(Run({"tile", "frompng", "a.png", "b.mrv"}), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes("b.mrv"), ReadBytes("a.mrv"));
+
+    WritePicture("wide.png", MakeImage(32, 16, 0));
+    EXPECT_EQ(Run({"tile", "frompng", "wide.png", "c.mrv"}), ExitBadInput);
+    EXPECT_EQ(
+        err.str(),
+        "mvtiles: wide.png: picture is 32 x 16; expected 16 x 16 or a whole multiple of it\n");
+    EXPECT_FALSE(Exists("c.mrv"));
+}
