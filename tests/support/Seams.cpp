@@ -60,9 +60,13 @@ int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode)
 ssize_t FaultyFileSystem::Read(int fd, void* buf, std::size_t count)
 {
     const bool isShort = Armed && Armed->Short;
-    if (Hit("Read"))
-        return isShort ? TFileSystem::Read(fd, buf, count / 2) : -1;
-    return TFileSystem::Read(fd, buf, count);
+    if (Hit("Read")) {
+        if (!isShort)
+            return -1;
+        readEnded = true;
+        return TFileSystem::Read(fd, buf, count / 2);
+    }
+    return readEnded ? 0 : TFileSystem::Read(fd, buf, count);
 }
 
 ssize_t FaultyFileSystem::Write(int fd, const void* buf, std::size_t count)

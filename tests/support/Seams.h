@@ -75,4 +75,5 @@ public:
 private:
     // Records the call; true when it is the one to fail.
     bool Hit(const std::string& op);
+    bool readEnded = false; // after a short read the file seems to end
 };
