@@ -11,7 +11,7 @@ namespace {
 
 std::string ScratchFile()
 {
-    static const std::string name = "/tmp/moravane-fuzz-tiles-" + std::to_string(getpid());
+    static const std::string name = "/dev/shm/moravane-fuzz-tiles-" + std::to_string(getpid());
     return name;
 }
 

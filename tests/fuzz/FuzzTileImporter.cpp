@@ -1,0 +1,52 @@
+// libFuzzer target: any file imports as palette values; a short one keeps the pixels it does
+// not reach and reports reading beyond its end.
+#include "files/SingleTile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ScratchFile()
+{
+    static const std::string name = "/dev/shm/moravane-fuzz-tile-" + std::to_string(getpid());
+    return name;
+}
+
+void WriteScratch(const std::uint8_t* data, std::size_t size)
+{
+    FILE* f = std::fopen(ScratchFile().c_str(), "wb");
+    if (!f || (size > 0 && std::fwrite(data, 1, size, f) != size))
+        std::abort();
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    WriteScratch(data, size);
+    TTile tile;
+    for (int i = 0; i < TilePixels; ++i)
+        tile[i] = static_cast<std::uint8_t>(i % 4);
+    const TTile before = tile;
+    bool shortRead = false;
+    try {
+        if (!ReadSingleTileFile(ScratchFile(), tile))
+            std::abort();
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode != ioReadBeyondEnd || size >= TilePixels)
+            std::abort();
+        shortRead = true;
+    }
+    if (shortRead != (size < TilePixels))
+        std::abort();
+    for (std::size_t i = 0; i < TilePixels; ++i) {
+        const std::uint8_t expected = i < size ? data[i] & 3 : before[i];
+        if (tile[i] != expected)
+            std::abort();
+    }
+    return 0;
+}
