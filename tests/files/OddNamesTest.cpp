@@ -129,8 +129,9 @@ TEST_P(OddNames, ExportThenImport)
     dialogs.FileAnswers.push_back(path);
     main.mEditExportTile->Click();
     ExpectShown(GetParam().Export, "Failed to save " + path);
-    if (GetParam().Export == Expect::Written)
+    if (GetParam().Export == Expect::Written) {
         EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>(tile.begin(), tile.end()));
+    }
 
     dialogs.Log.clear();
     PickTile(main, 7);
@@ -138,10 +139,11 @@ TEST_P(OddNames, ExportThenImport)
     dialogs.FileAnswers.push_back(path);
     main.mEditImportTile->Click();
     ExpectShown(GetParam().Import, "Failed to open " + path);
-    if (GetParam().Import == Expect::CannotCreate)
+    if (GetParam().Import == Expect::CannotCreate) {
         EXPECT_TRUE(main.Tiles == before);
-    else if (GetParam().Export == Expect::Written)
+    } else if (GetParam().Export == Expect::Written) {
         EXPECT_TRUE(SameTile(tile, main.Tiles[7]));
+    }
     EXPECT_EQ(ReadBytes("tiles.cga"), Saved);
 }
 

@@ -79,8 +79,9 @@ protected:
              {main.sbPaint, main.sbFill, main.sbChange, main.sbMove, main.sbBrush})
             down += b->Down() ? 1 : 0;
         EXPECT_EQ(down, 1);
-        if (main.sbMove->Down())
+        if (main.sbMove->Down()) {
             EXPECT_NE(main.SourceTile, -1);
+        }
     }
 };
 
