@@ -1,0 +1,29 @@
+// The drawing and hit rules the views share: which cells a repaint draws, colours of pixel values.
+#pragma once
+
+#include "core/Tile.h"
+
+// Side of a canvas cell, of a preview block and of a sheet square, in screen pixels.
+constexpr int CellSize = 8;
+constexpr int BlockSize = 2;
+constexpr int SquareSize = TileSize;
+
+// A canvas cell or preview block is drawn only when its top-left corner lies in the clip.
+constexpr bool CornerInClip(int x, int y, const TRect& clip)
+{
+    return clip.Left <= x && clip.Top <= y && x < clip.Right && y < clip.Bottom;
+}
+
+// A sheet square at (x, y) is drawn when it meets the clip, touching edges included.
+constexpr bool SquareMeetsClip(int x, int y, const TRect& clip)
+{
+    return x <= clip.Right && y <= clip.Bottom && x + SquareSize >= clip.Left &&
+           y + SquareSize >= clip.Top;
+}
+
+// Display colour of a pixel value; the bank holds 0..3 only, the mask keeps any stray value
+// inside the palette.
+constexpr TColor ColorOf(int value)
+{
+    return Palette[static_cast<unsigned>(value) & 3u];
+}
