@@ -58,15 +58,15 @@ void FireMouse(const TMouseEvent& event, TObject* sender, const QMouseEvent* e)
          ClampTo16(e->position().y()));
 }
 
-QFont FontFor(const TFontSpec& spec)
+QFont FontFor(const TFontSpec& wanted)
 {
     QFont font;
-    QStringList families{ToQt(spec.Name)};
-    if (spec.Name == "Times New Roman") {
+    QStringList families{ToQt(wanted.Name)};
+    if (wanted.Name == "Times New Roman") {
         font.setStyleHint(QFont::Serif);
         families << "DejaVu Serif"
                  << "serif";
-    } else if (spec.Name == "Fixedsys") {
+    } else if (wanted.Name == "Fixedsys") {
         font.setStyleHint(QFont::Monospace);
         families << "DejaVu Sans Mono"
                  << "monospace";
@@ -75,7 +75,7 @@ QFont FontFor(const TFontSpec& spec)
                  << "sans-serif";
     }
     font.setFamilies(families);
-    font.setPixelSize(spec.PixelSize);
+    font.setPixelSize(wanted.PixelSize);
     return font;
 }
 
