@@ -27,7 +27,7 @@ e2e_fail() {
 # Starts a private X server and points DISPLAY at it.
 e2e_start_x() {
     local fifo="$E2E_TMP/displayfd"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo.out" 2>"$E2E_TMP/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$fifo.out" 2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)
     for _ in $(seq 100); do
         if [ -s "$fifo.out" ]; then break; fi
@@ -39,7 +39,8 @@ e2e_start_x() {
 
 # Starts the editor in the work folder with the given arguments; waits for its window.
 e2e_start_app() {
-    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
+    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
+        exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
     E2E_APP_PID=$!
     E2E_PIDS+=($E2E_APP_PID)
     E2E_WID=""
@@ -55,7 +56,8 @@ e2e_start_app() {
 }
 
 # Sets E2E_X, E2E_Y (window origin on screen), E2E_W, E2E_H, and E2E_CX, E2E_CY (client area
-# origin: the client area fills the window below the menu bar).
+# origin: the client area fills the window below the menu bar). E2E_SCALE is the scale factor
+# the editor was started with (QT_SCALE_FACTOR), 1 unless set.
 e2e_read_geometry() {
     local info
     info=$(xwininfo -id "$E2E_WID")
@@ -64,7 +66,7 @@ e2e_read_geometry() {
     E2E_W=$(awk '/Width:/ {print $2}' <<<"$info")
     E2E_H=$(awk '/Height:/ {print $2}' <<<"$info")
     E2E_CX=$E2E_X
-    E2E_CY=$((E2E_Y + E2E_H - 268))
+    E2E_CY=$((E2E_Y + E2E_H - 268 * ${E2E_SCALE:-1}))
 }
 
 e2e_key() { xdotool key --window "$E2E_WID" --clearmodifiers "$@"; sleep 0.2; }
@@ -90,6 +92,22 @@ e2e_wait_file() {
         sleep 0.05
     done
     e2e_fail "$1 did not reach $2 bytes (has $(stat -c %s "$E2E_WORK/$1" 2>/dev/null || echo none))"
+}
+
+# Stops the editor started last.
+e2e_stop_app() {
+    kill "$E2E_APP_PID" 2>/dev/null || true
+    wait "$E2E_APP_PID" 2>/dev/null || true
+}
+
+# Prints how many colours the screenshot $1 has in the device rectangle W x H at (X, Y).
+e2e_colours_in() {
+    convert "$1" -crop "$2x$3+$4+$5" +repage -format %k info:
+}
+
+# Prints the colour of device pixel (X, Y) of screenshot $1 as rrggbb.
+e2e_device_pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
 }
 
 e2e_expect_eq() {
