@@ -70,8 +70,8 @@ void TMain::pbAllMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y)
 void TMain::SelectTile(SmallInt N)
 {
     CurTile = N;
-    CurTileY = N / SheetColumns;
-    CurTileX = N % SheetColumns;
+    CurTileY = static_cast<SmallInt>(N / SheetColumns);
+    CurTileX = static_cast<SmallInt>(N % SheetColumns);
     lbTile->SetCaption("#" + std::to_string(N));
     pbTile->Invalidate();
     pbPreview->Invalidate();
