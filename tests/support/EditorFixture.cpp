@@ -1,6 +1,9 @@
 // The editor fixture: temporary folder, seams, invalidation log.
 #include "EditorFixture.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -90,4 +93,12 @@ std::vector<std::string> EditorTest::FolderEntries() const
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void ShownEditorTest::SetUp()
+{
+    EditorTest::SetUp();
+    Editor().Show();
+    QApplication::setActiveWindow(Editor().Window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Editor().Window()));
 }

@@ -56,3 +56,10 @@ private:
     std::string previousDir;
     std::unique_ptr<TMain> editor;
 };
+
+// The window shown, exposed and active, so input travels as it does for a person.
+class ShownEditorTest : public EditorTest
+{
+protected:
+    void SetUp() override;
+};

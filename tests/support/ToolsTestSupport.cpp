@@ -43,10 +43,7 @@ void MouseOn::Release(Qt::MouseButton button)
 
 void ToolsTest::SetUp()
 {
-    EditorTest::SetUp();
-    Editor().Show();
-    QApplication::setActiveWindow(Editor().Window());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Editor().Window()));
+    ShownEditorTest::SetUp();
     mouse = std::make_unique<MouseOn>(Editor().pbTile->Widget());
     canvas = mouse.get();
 }

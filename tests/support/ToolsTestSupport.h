@@ -29,7 +29,7 @@ private:
 };
 
 // A shown editor window with a mouse on its canvas.
-class ToolsTest : public EditorTest
+class ToolsTest : public ShownEditorTest
 {
 protected:
     void SetUp() override;

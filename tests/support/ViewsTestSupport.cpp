@@ -115,11 +115,3 @@ std::string ButtonName(Qt::MouseButton button)
         return "Middle";
     }
 }
-
-void ShownEditorTest::SetUp()
-{
-    EditorTest::SetUp();
-    Editor().Show();
-    QApplication::setActiveWindow(Editor().Window());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Editor().Window()));
-}

@@ -29,10 +29,3 @@ TBank PatternBank();
 
 // Mouse button names for parameterised cases.
 std::string ButtonName(Qt::MouseButton button);
-
-// A shown, exposed editor window.
-class ShownEditorTest : public EditorTest
-{
-protected:
-    void SetUp() override;
-};

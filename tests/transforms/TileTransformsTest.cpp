@@ -10,17 +10,9 @@
 namespace {
 
 // The window shown and active, so typed keys travel as they do for a person.
-class TransformTest : public EditorTest
+class TransformTest : public ShownEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        Editor().Show();
-        QApplication::setActiveWindow(Editor().Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Editor().Window()));
-    }
-
     // Types one character into whatever has the focus in the window.
     void TypeKey(char key)
     {

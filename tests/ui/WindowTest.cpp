@@ -67,17 +67,7 @@ class ControlPlace : public EditorTest, public ::testing::WithParamInterface<Con
 };
 
 // The window shown as a person sees it, with a control focused.
-class ShownWindow : public EditorTest
-{
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        Editor().Show();
-        QApplication::setActiveWindow(Editor().Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Editor().Window()));
-    }
-};
+using ShownWindow = ShownEditorTest;
 
 std::vector<TSpeedButton*> ToolButtons(TMain& main)
 {
