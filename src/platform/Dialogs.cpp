@@ -46,7 +46,7 @@ std::optional<std::string> TQtDialogs::FileDialog(const TFileDialogRequest& requ
 {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(ToQt(QtFilterFromVcl(request.Filter)));
+    dialog.setNameFilter(ToQt(QtNameFilter(request.Filter)));
     dialog.setDefaultSuffix(ToQt(request.DefaultExt));
     if (request.Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -61,7 +61,7 @@ std::optional<std::string> TQtDialogs::FileDialog(const TFileDialogRequest& requ
     return FileNameFromQt(dialog.selectedFiles().first());
 }
 
-std::string QtFilterFromVcl(const std::string& filter)
+std::string QtNameFilter(const std::string& filter)
 {
     const auto bar = filter.find('|');
     if (bar == std::string::npos)

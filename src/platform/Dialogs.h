@@ -51,7 +51,7 @@ public:
 };
 
 // Splits "Description|*.ext" into Qt's "Description (*.ext)".
-std::string QtFilterFromVcl(const std::string& filter);
+std::string QtNameFilter(const std::string& filter);
 // Appends ".ext" to a name whose last path component has no extension.
 std::string WithDefaultExt(const std::string& name, const std::string& ext);
 

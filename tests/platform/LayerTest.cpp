@@ -54,7 +54,7 @@ TEST(FileDialogs, DefaultExtensionIsAddedOnlyToANameWithout)
     EXPECT_EQ(WithDefaultExt("/a/b/tile.dat", "mrv"), "/a/b/tile.dat");
     EXPECT_EQ(WithDefaultExt("/a.dir/tile", "mrv"), "/a.dir/tile.mrv");
     EXPECT_EQ(WithDefaultExt("tile.mrv", "mrv"), "tile.mrv");
-    EXPECT_EQ(QtFilterFromVcl("Moravane Files|*.mrv"), "Moravane Files (*.mrv)");
+    EXPECT_EQ(QtNameFilter("Moravane Files|*.mrv"), "Moravane Files (*.mrv)");
 }
 
 TEST(FileDialogs, CancelledDialogLeavesTheFileNameAlone)
