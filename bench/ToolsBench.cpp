@@ -49,11 +49,13 @@ void SendToCanvas(TMain& main, QEvent::Type type, Qt::MouseButton button, int x,
     QApplication::sendEvent(canvas, &event);
 }
 
-// Moves back and forth between two cells with the left button held and the Paint tool down.
-void DragMove(benchmark::State& state, SmallInt brushSize)
+// Moves back and forth between two cells with the left button held and the tool `tool` down;
+// with `swapColor` the drawing colour changes between moves, so that a fill always has work.
+void DragMove(benchmark::State& state, TSpeedButton* TMain::*tool, SmallInt brushSize,
+              bool swapColor = false)
 {
     TMain& main = Window();
-    main.sbPaint->SetDown(true);
+    (main.*tool)->SetDown(true);
     for (int i = 0; i < TilePixels; ++i)
         main.BrushPixels[i] = static_cast<std::uint8_t>(i % 3 + 1);
     main.BrushWidth = brushSize;
@@ -65,6 +67,8 @@ void DragMove(benchmark::State& state, SmallInt brushSize)
     int x = 60;
     for (auto _ : state) {
         x = x == 60 ? 68 : 60;
+        if (swapColor)
+            main.DrawColor = static_cast<SmallInt>(3 - main.DrawColor);
         SendToCanvas(main, QEvent::MouseMove, Qt::NoButton, x, 60);
         RepaintMarked();
     }
@@ -72,16 +76,28 @@ void DragMove(benchmark::State& state, SmallInt brushSize)
     RepaintMarked();
     main.BrushWidth = 0;
     main.BrushHeight = 0;
+    main.sbPaint->SetDown(true);
 }
 
 void BM_ToolsDragMoveNoBrush(benchmark::State& state)
 {
-    DragMove(state, 0);
+    DragMove(state, &TMain::sbPaint, 0);
 }
 
 void BM_ToolsDragMoveBrush16(benchmark::State& state)
 {
-    DragMove(state, 16);
+    DragMove(state, &TMain::sbPaint, 16);
+}
+
+// The worst Fill drag: every move floods all 256 pixels, in the other of two colours.
+void BM_ToolsDragMoveFill(benchmark::State& state)
+{
+    TMain& main = Window();
+    shift.Held = false;
+    main.Tiles[main.CurTile] = TTile{};
+    main.LColor = 1;
+    DragMove(state, &TMain::sbFill, 0, true);
+    main.LColor = 3;
 }
 
 // Every run fills all 256 pixels: the tile swaps between two colours.
@@ -127,6 +143,7 @@ void BM_ToolsRepaintOneCell(benchmark::State& state)
 
 BENCHMARK(BM_ToolsDragMoveNoBrush);
 BENCHMARK(BM_ToolsDragMoveBrush16);
+BENCHMARK(BM_ToolsDragMoveFill);
 BENCHMARK(BM_ToolsPlainFillWholeTile);
 BENCHMARK(BM_ToolsSourceFillWholeTile);
 BENCHMARK(BM_ToolsRepaintOneCell);

@@ -50,6 +50,7 @@ struct Views
     QWidget* referenceWindow;
     ReferenceBox* sheet;
     ReferenceBox* canvas;
+    ReferenceBox* preview;
 };
 
 TBank Speckled()
@@ -83,10 +84,11 @@ Views& Shown()
         window->resize(264, 268);
         auto* sheet = new ReferenceBox(window, QRect(4, 136, 256, 128));
         auto* canvas = new ReferenceBox(window, QRect(4, 4, 128, 128));
+        auto* preview = new ReferenceBox(window, QRect(136, 68, 32, 32));
         window->show();
         WaitExposed(m->Window());
         WaitExposed(window);
-        return Views{m, window, sheet, canvas};
+        return Views{m, window, sheet, canvas, preview};
     }();
     return views;
 }
@@ -136,6 +138,19 @@ void CanvasReference(benchmark::State& state)
     Repaint(state, Shown().canvas, QRect(0, 0, 128, 128));
 }
 
+void PreviewRepaint(benchmark::State& state)
+{
+    Views& v = Shown();
+    if (!ShowsAChange(*v.main, *v.main->pbPreview, v.main->CurTile, 5, 6, 10, 12))
+        state.SkipWithError("the preview was not repainted");
+    Repaint(state, v.main->pbPreview->Widget(), QRect(0, 0, 32, 32));
+}
+
+void PreviewReference(benchmark::State& state)
+{
+    Repaint(state, Shown().preview, QRect(0, 0, 32, 32));
+}
+
 // The footprint of the cursor box over cell (7, 7): the part of the canvas the window marks.
 void FootprintRepaint(benchmark::State& state)
 {
@@ -160,5 +175,7 @@ BENCHMARK(SheetRepaint);
 BENCHMARK(SheetReference);
 BENCHMARK(CanvasRepaint);
 BENCHMARK(CanvasReference);
+BENCHMARK(PreviewRepaint);
+BENCHMARK(PreviewReference);
 BENCHMARK(FootprintRepaint);
 BENCHMARK(FootprintReference);

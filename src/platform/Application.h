@@ -52,9 +52,12 @@ private:
 // The one application object, like the old class library's global.
 extern TApplication* Application;
 
-// Calls an event through the dispatcher when it is bound.
+// Calls an event through the dispatcher when it is bound. The call goes in by reference, so the
+// std::function holds one pointer and never allocates, however many arguments the event has.
 template <class Event, class... Args> void Fire(const Event& event, Args&&... args)
 {
-    if (event)
-        Application->Dispatch([&] { event(std::forward<Args>(args)...); });
+    if (!event)
+        return;
+    auto call = [&] { event(std::forward<Args>(args)...); };
+    Application->Dispatch(std::ref(call));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 
 enum class TPenStyle
@@ -56,7 +57,34 @@ public:
     {
         if (x < visible.Left || y < visible.Top || x >= visible.Right || y >= visible.Bottom)
             return;
-        PutLogical(x, y, ToArgb(c));
+        if (scale == 1)
+            bits[y * stride + x] = ToArgb(c);
+        else
+            PutLogical(x, y, ToArgb(c));
+    }
+
+    // The same as SetPixel(x + i, y, ...) for i = 0..count-1, pixel i taking the 0xAARRGGBB word
+    // argbAt(i); the clip test is made once for the run, not once a pixel.
+    template <class ArgbAt> void PutRun(int x, int y, int count, ArgbAt argbAt)
+    {
+        if (y < visible.Top || y >= visible.Bottom)
+            return;
+        const int first = std::max(0, visible.Left - x);
+        const int last = std::min(count, visible.Right - x);
+        if (scale != 1) {
+            for (int i = first; i < last; ++i)
+                PutLogical(x + i, y, argbAt(i));
+            return;
+        }
+        std::uint32_t* const row = bits + y * stride + x;
+        if (first == 0 && last == count) {
+            // The usual whole run: a count known where this is inlined lets the loop unroll.
+            for (int i = 0; i < count; ++i)
+                row[i] = argbAt(i);
+            return;
+        }
+        for (int i = first; i < last; ++i)
+            row[i] = argbAt(i);
     }
 
 private:

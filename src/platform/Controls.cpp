@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -331,11 +332,58 @@ void TPanel::SetCaption(const std::string& text)
 
 // ---- TLabel
 
+namespace {
+
+// A label whose caption may change on every pointer move. Its size is fixed, so a new text never
+// asks the parent for a layout, and short ASCII captions are written into one of two reused
+// buffers: the label holds one while the other is free, so neither needs a new allocation.
+class LabelWidget : public QLabel
+{
+public:
+    explicit LabelWidget(QWidget* parent) : QLabel(parent)
+    {
+        for (QString& buffer : buffers)
+            buffer.reserve(BufferChars);
+    }
+
+    void ShowText(const std::string& text)
+    {
+        QString& buffer = buffers[next];
+        if (!FitsBuffer(text, buffer)) {
+            setText(ToQt(text));
+            return;
+        }
+        buffer.resize(static_cast<qsizetype>(text.size()));
+        QChar* out = buffer.data();
+        for (char c : text)
+            *out++ = QLatin1Char(c);
+        setText(buffer);
+        next ^= 1;
+    }
+
+private:
+    static constexpr qsizetype BufferChars = 32;
+
+    static bool FitsBuffer(const std::string& text, const QString& buffer)
+    {
+        if (!buffer.isDetached() || static_cast<qsizetype>(text.size()) > buffer.capacity())
+            return false;
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    QString buffers[2];
+    int next = 0;
+};
+
+} // namespace
+
 TLabel::TLabel(TForm& owner, const std::string& name, TRect bounds, const std::string& text,
                TFontSpec font)
-    : TControl(owner, new QLabel(owner.Client()), name, bounds)
+    : TControl(owner, new LabelWidget(owner.Client()), name, bounds)
 {
-    auto* w = static_cast<QLabel*>(Widget());
+    auto* w = static_cast<LabelWidget*>(Widget());
+    w->setFixedSize(bounds.Width(), bounds.Height());
     w->setFont(FontFor(font));
     w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetTextColor(w, font.Color);
@@ -344,8 +392,11 @@ TLabel::TLabel(TForm& owner, const std::string& name, TRect bounds, const std::s
 
 void TLabel::SetCaption(const std::string& text)
 {
+    // An unchanged caption would only repaint the same text.
+    if (text == caption)
+        return;
     caption = text;
-    static_cast<QLabel*>(Widget())->setText(ToQt(text));
+    static_cast<LabelWidget*>(Widget())->ShowText(text);
 }
 
 // ---- TCheckBox

@@ -1,8 +1,11 @@
 // Text form of the plain types, for messages and test output.
 #include "platform/Types.h"
 
+#include <cstdio>
+
 std::string ToString(const TRect& r)
 {
-    return "(" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ")-(" +
-           std::to_string(r.Right) + ", " + std::to_string(r.Bottom) + ")";
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d, %d)-(%d, %d)", r.Left, r.Top, r.Right, r.Bottom);
+    return text;
 }

@@ -59,15 +59,17 @@ void TMain::pbTilePaint(TObject*)
     const TRect clip = canvas.ClipRect;
     const TTile& tile = Tiles[CurTile];
     canvas.SetBrushStyle(TBrushStyle::bsSolid);
-    for (int y = 0; y < TileSize; ++y) {
-        for (int x = 0; x < TileSize; ++x) {
+    // Only the cells whose corner lies in the clip are drawn, so only those are visited.
+    const int lastY = FirstCellFrom(clip.Bottom, CellSize);
+    const int lastX = FirstCellFrom(clip.Right, CellSize);
+    for (int y = FirstCellFrom(clip.Top, CellSize); y < lastY; ++y) {
+        for (int x = FirstCellFrom(clip.Left, CellSize); x < lastX; ++x) {
             const TColor c = ColorOf(tile[PixelIndex(x, y)]);
             canvas.SetPenColor(c);
             canvas.SetBrushColor(c);
             const int left = CellSize * x;
             const int top = CellSize * y;
-            if (CornerInClip(left, top, clip))
-                canvas.Rectangle(left, top, left + CellSize, top + CellSize);
+            canvas.Rectangle(left, top, left + CellSize, top + CellSize);
         }
     }
     if (!CursorInside)

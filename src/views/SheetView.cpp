@@ -2,6 +2,8 @@
 #include "ui/Mainunit.h"
 #include "views/ViewRules.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -16,12 +18,24 @@ void AssignColor(TMain& m, SmallInt k, TMouseButton button)
     m.UpdateColorPanels();
 }
 
+// Screen word of every byte a pixel can hold, so a sheet pixel costs one look-up.
+constexpr std::array<std::uint32_t, 256> ArgbOfByte = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[static_cast<std::size_t>(v)] = ToArgb(ColorOf(v));
+    return table;
+}();
+
 // Writes tile `tile` at 1:1 with its top-left pixel at (x, y); the canvas cuts to the clip.
 void DrawSquare(TCanvas& canvas, const TTile& tile, int x, int y)
 {
-    for (int i = 0; i < TileSize; ++i)
-        for (int j = 0; j < TileSize; ++j)
-            canvas.SetPixel(x + j, y + i, ColorOf(tile[PixelIndex(j, i)]));
+    for (int i = 0; i < TileSize; ++i) {
+        // Row i of a column-major tile: every TileSize-th byte from byte i. Captured by value,
+        // so the pixel stores cannot make the compiler reload it.
+        const std::uint8_t* const row = tile.data() + PixelIndex(0, i);
+        canvas.PutRun(x, y + i, TileSize,
+                      [row](int j) { return ArgbOfByte[row[PixelIndex(j, 0)]]; });
+    }
 }
 
 } // namespace
@@ -48,13 +62,14 @@ void TMain::pbPreviewPaint(TObject*)
     const TTile& tile = Tiles[CurTile];
     // Without a pen the rectangle fills one pixel short of its far corner: 2 x 2 blocks.
     canvas.SetPenStyle(TPenStyle::psClear);
-    for (int y = 0; y < TileSize; ++y) {
-        for (int x = 0; x < TileSize; ++x) {
+    const int lastY = FirstCellFrom(clip.Bottom, BlockSize);
+    const int lastX = FirstCellFrom(clip.Right, BlockSize);
+    for (int y = FirstCellFrom(clip.Top, BlockSize); y < lastY; ++y) {
+        for (int x = FirstCellFrom(clip.Left, BlockSize); x < lastX; ++x) {
             canvas.SetBrushColor(ColorOf(tile[PixelIndex(x, y)]));
             const int left = BlockSize * x;
             const int top = BlockSize * y;
-            if (CornerInClip(left, top, clip))
-                canvas.Rectangle(left, top, left + BlockSize + 1, top + BlockSize + 1);
+            canvas.Rectangle(left, top, left + BlockSize + 1, top + BlockSize + 1);
         }
     }
 }

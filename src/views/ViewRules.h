@@ -8,10 +8,14 @@ constexpr int CellSize = 8;
 constexpr int BlockSize = 2;
 constexpr int SquareSize = TileSize;
 
-// A canvas cell or preview block is drawn only when its top-left corner lies in the clip.
-constexpr bool CornerInClip(int x, int y, const TRect& clip)
+// A canvas cell or preview block is drawn only when its top-left corner lies in the clip: the
+// cells drawn along an axis run from FirstCellFrom(clip start) to before FirstCellFrom(clip end).
+// It gives the first cell `size` pixels wide that starts at or after `edge`, cut to 0..TileSize;
+// integer division truncates toward zero, so negative edges round up on their own.
+constexpr int FirstCellFrom(int edge, int size)
 {
-    return clip.Left <= x && clip.Top <= y && x < clip.Right && y < clip.Bottom;
+    const int first = edge > 0 ? (edge + size - 1) / size : edge / size;
+    return first < 0 ? 0 : (first > TileSize ? TileSize : first);
 }
 
 // A sheet square at (x, y) is drawn when it meets the clip, touching edges included.

@@ -6,7 +6,10 @@ e2e_start_x
 e2e_start_app
 
 e2e_key alt+t
+# The drop-down opens as a window of its own; give a loaded machine time to map it.
+sleep 0.8
 e2e_key n
+sleep 0.3
 e2e_type 4
 e2e_key ctrl+s
 # The save replaces the file by a rename, so once it is there it is whole.

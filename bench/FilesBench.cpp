@@ -1,0 +1,107 @@
+// Timing of File > Save and the reload of a full bank, beside plain writes and reads of as many
+// bytes.
+#include "ui/Mainunit.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t FullFileBytes = 8192;
+
+// The real file system, except that a flush to disk returns at once.
+class NoFlush : public TFileSystem
+{
+public:
+    int Fsync(int) override { return 0; }
+};
+
+// A scratch folder for the whole run, and the one editor window working in it.
+struct Scratch
+{
+    std::string folder;
+    TMain* main;
+    ~Scratch()
+    {
+        ::unlink((folder + "/tiles.cga").c_str());
+        ::unlink((folder + "/plain.bin").c_str());
+        ::rmdir(folder.c_str());
+    }
+};
+
+Scratch& Files()
+{
+    static Scratch scratch = [] {
+        std::string pattern = "/tmp/moravane-bench-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        if (!made)
+            std::abort();
+        auto* m = new TMain();
+        // Every tile in use, so a save writes the whole 8192 bytes.
+        for (int t = 0; t < TileCount; ++t)
+            for (int i = 0; i < TilePixels; ++i)
+                m->Tiles[t][i] = static_cast<std::uint8_t>((t + i) % 3 + 1);
+        m->Filename = std::string(made) + "/tiles.cga";
+        m->SaveTiles();
+        return Scratch{made, m};
+    }();
+    return scratch;
+}
+
+void Save(benchmark::State& state, bool flush)
+{
+    TMain& main = *Files().main;
+    NoFlush noFlush;
+    if (!flush)
+        SetFileSystem(&noFlush);
+    for (auto _ : state)
+        main.mFileSaveClick(&main);
+    SetFileSystem(nullptr);
+}
+
+void Reload(benchmark::State& state)
+{
+    TMain& main = *Files().main;
+    for (auto _ : state) {
+        main.LoadTiles();
+        benchmark::DoNotOptimize(main.Tiles[0].data());
+    }
+}
+
+// The least a save can do: create, write 8192 bytes, maybe flush, close.
+void PlainWrite(benchmark::State& state, bool flush)
+{
+    const std::string name = Files().folder + "/plain.bin";
+    std::vector<std::uint8_t> bytes(FullFileBytes, 0x5A);
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        if (flush)
+            ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void PlainRead(benchmark::State& state)
+{
+    const std::string name = Files().main->Filename;
+    std::vector<std::uint8_t> bytes(FullFileBytes);
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Save, Flushed, true);
+BENCHMARK_CAPTURE(Save, Unflushed, false);
+BENCHMARK(Reload);
+BENCHMARK_CAPTURE(PlainWrite, Flushed, true);
+BENCHMARK_CAPTURE(PlainWrite, Unflushed, false);
+BENCHMARK(PlainRead);
