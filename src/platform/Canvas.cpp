@@ -40,6 +40,11 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     }
     if (x2 <= x1 || y2 <= y1)
         return;
+    // An outline in the fill's own colour is just a filled block, the canvas's usual cell.
+    if (brushStyle == TBrushStyle::bsSolid && brushArgb == penArgb) {
+        FillLogical(x1, y1, x2, y2, penArgb);
+        return;
+    }
     if (brushStyle == TBrushStyle::bsSolid)
         FillLogical(x1 + 1, y1 + 1, x2 - 1, y2 - 1, brushArgb);
     FillLogical(x1, y1, x2, y1 + 1, penArgb);

@@ -55,6 +55,21 @@ TEST(Canvas, SolidPenOutlinesRightAndBottomExclusiveAndBrushFillsInside)
                         "........\n");
 }
 
+TEST(Canvas, PenAndBrushOfOneColourFillTheWholeBlockWithinTheClip)
+{
+    Sketch s;
+    TCanvas c = s.Canvas({2, 0, 8, 4});
+    c.SetPenColor(Fill);
+    c.SetBrushColor(Fill);
+    c.Rectangle(1, 1, 5, 6);
+    EXPECT_EQ(s.Rows(), "........\n"
+                        "..bbb...\n"
+                        "..bbb...\n"
+                        "..bbb...\n"
+                        "........\n"
+                        "........\n");
+}
+
 TEST(Canvas, ClearBrushLeavesTheInsideAlone)
 {
     Sketch s;
