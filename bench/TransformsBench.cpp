@@ -48,12 +48,11 @@ TMain& Window()
     return *main;
 }
 
-// Paints, now, what a change of the whole current tile marks: canvas, preview, sheet square.
-void RepaintWholeTile(TMain& main)
+// Paints, now, what the command marked (canvas, preview, sheet square), in one pass as the event
+// loop would after the command.
+void RepaintWholeTile(TMain&)
 {
-    main.pbTile->Widget()->repaint();
-    main.pbPreview->Widget()->repaint();
-    main.pbAll->Widget()->repaint(16 * main.CurTileX, 16 * main.CurTileY, 16, 16);
+    QApplication::processEvents();
 }
 
 template <class Command> void RunWithRepaint(benchmark::State& state, Command command)
@@ -102,9 +101,10 @@ template <class Worker> void WorkerOnly(benchmark::State& state, Worker worker)
     }
 }
 
+// The repaint a command asks for, without the command: the whole tile marked, then painted.
 void RepaintOnly(benchmark::State& state)
 {
-    RunWithRepaint(state, [](TMain&) {});
+    RunWithRepaint(state, [](TMain& main) { main.InvalidateTileRect(0, 0, 15, 15); });
 }
 
 } // namespace
