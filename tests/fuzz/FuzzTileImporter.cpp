@@ -2,28 +2,9 @@
 // not reach and reports reading beyond its end.
 #include "files/SingleTile.h"
 
-#include <cstdio>
+#include "ScratchFile.h"
+
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-std::string ScratchFile()
-{
-    static const std::string name = "/dev/shm/moravane-fuzz-tile-" + std::to_string(getpid());
-    return name;
-}
-
-void WriteScratch(const std::uint8_t* data, std::size_t size)
-{
-    FILE* f = std::fopen(ScratchFile().c_str(), "wb");
-    if (!f || (size > 0 && std::fwrite(data, 1, size, f) != size))
-        std::abort();
-    std::fclose(f);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

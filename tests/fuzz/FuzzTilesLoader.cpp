@@ -2,30 +2,9 @@
 // first 8192 bytes, and saves a whole number of records.
 #include "files/TilesFile.h"
 
-#include <cstdio>
+#include "ScratchFile.h"
+
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-std::string ScratchFile()
-{
-    static const std::string name = "/dev/shm/moravane-fuzz-tiles-" + std::to_string(getpid());
-    return name;
-}
-
-void WriteScratch(const std::uint8_t* data, std::size_t size)
-{
-    FILE* f = std::fopen(ScratchFile().c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
