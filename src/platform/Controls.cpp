@@ -7,11 +7,13 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -344,6 +346,8 @@ public:
     {
         for (QString& buffer : buffers)
             buffer.reserve(BufferChars);
+        // Every paint covers the whole label with the window's own background first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void ShowText(const std::string& text)
@@ -351,18 +355,64 @@ public:
         QString& buffer = buffers[next];
         if (!FitsBuffer(text, buffer)) {
             setText(ToQt(text));
-            return;
+        } else {
+            buffer.resize(static_cast<qsizetype>(text.size()));
+            QChar* out = buffer.data();
+            for (char c : text)
+                *out++ = QLatin1Char(c);
+            setText(buffer);
+            next ^= 1;
         }
-        buffer.resize(static_cast<qsizetype>(text.size()));
-        QChar* out = buffer.data();
-        for (char c : text)
-            *out++ = QLatin1Char(c);
-        setText(buffer);
-        next ^= 1;
+        Remember();
+    }
+
+protected:
+    // A text seen before is one picture copy; Qt's own text layout runs once per text.
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!rendering && devicePixelRatioF() == pictureRatio) {
+            const auto found = pictures.constFind(text());
+            if (found != pictures.constEnd()) {
+                QPainter(this).drawPixmap(0, 0, *found);
+                return;
+            }
+        }
+        QPainter(this).fillRect(rect(), Background());
+        QLabel::paintEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        Remember();
     }
 
 private:
     static constexpr qsizetype BufferChars = 32;
+    static constexpr qsizetype MaxPictures = 1024;
+
+    QColor Background() const { return parentWidget()->palette().color(QPalette::Window); }
+
+    // Makes the picture of the current text, outside any paint: Qt cannot render a widget while
+    // that widget is being painted.
+    void Remember()
+    {
+        if (!isVisible())
+            return;
+        const qreal ratio = devicePixelRatioF();
+        if (ratio != pictureRatio || pictures.size() >= MaxPictures) {
+            pictures.clear();
+            pictureRatio = ratio;
+        }
+        if (pictures.contains(text()))
+            return;
+        QImage picture(size() * ratio, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        rendering = true;
+        render(&picture, QPoint(), QRegion(), RenderFlags());
+        rendering = false;
+        pictures.insert(text(), QPixmap::fromImage(picture));
+    }
 
     static bool FitsBuffer(const std::string& text, const QString& buffer)
     {
@@ -374,6 +424,9 @@ private:
 
     QString buffers[2];
     int next = 0;
+    QHash<QString, QPixmap> pictures;
+    qreal pictureRatio = 0;
+    bool rendering = false;
 };
 
 } // namespace
