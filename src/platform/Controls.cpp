@@ -289,109 +289,22 @@ void TSpeedButton::Click()
     static_cast<QToolButton*>(Widget())->click();
 }
 
-// ---- TPanel
+// ---- TPanel and TLabel
 
 namespace {
 
-class PanelWidget : public QLabel
+// A label that paints a picture of each text it has shown, made once by the label's own Qt
+// painting: laying text out again on every repaint is the costliest part of a pointer move.
+class RememberedLabel : public QLabel
 {
 public:
-    PanelWidget(TPanel& panel, QWidget* parent) : QLabel(parent), panel(panel)
+    // ownBackground: the label fills itself with its own colour, else it shows the window's.
+    RememberedLabel(QWidget* parent, bool ownBackground)
+        : QLabel(parent), ownBackground(ownBackground)
     {
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(1);
-        setAlignment(Qt::AlignCenter);
-        setAutoFillBackground(true);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { FireMouse(panel.OnMouseDown, &panel, e); }
-
-private:
-    TPanel& panel;
-};
-
-} // namespace
-
-TPanel::TPanel(TForm& owner, const std::string& name, TRect bounds, TColor color, TFontSpec font)
-    : TControl(owner, new PanelWidget(*this, owner.Client()), name, bounds), color(color),
-      fontColor(font.Color)
-{
-    QWidget* w = Widget();
-    w->setFont(FontFor(font));
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(pal);
-    SetTextColor(w, font.Color);
-}
-
-void TPanel::SetCaption(const std::string& text)
-{
-    caption = text;
-    static_cast<QLabel*>(Widget())->setText(ToQt(text));
-}
-
-// ---- TLabel
-
-namespace {
-
-// A label whose caption may change on every pointer move. Its size is fixed, so a new text never
-// asks the parent for a layout, and short ASCII captions are written into one of two reused
-// buffers: the label holds one while the other is free, so neither needs a new allocation.
-class LabelWidget : public QLabel
-{
-public:
-    explicit LabelWidget(QWidget* parent) : QLabel(parent)
-    {
-        for (QString& buffer : buffers)
-            buffer.reserve(BufferChars);
-        // Every paint covers the whole label with the window's own background first.
+        // Every paint covers the whole label with its background first.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-
-    void ShowText(const std::string& text)
-    {
-        QString& buffer = buffers[next];
-        if (!FitsBuffer(text, buffer)) {
-            setText(ToQt(text));
-        } else {
-            buffer.resize(static_cast<qsizetype>(text.size()));
-            QChar* out = buffer.data();
-            for (char c : text)
-                *out++ = QLatin1Char(c);
-            setText(buffer);
-            next ^= 1;
-        }
-        Remember();
-    }
-
-protected:
-    // A text seen before is one picture copy; Qt's own text layout runs once per text.
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (!rendering && devicePixelRatioF() == pictureRatio) {
-            const auto found = pictures.constFind(text());
-            if (found != pictures.constEnd()) {
-                QPainter(this).drawPixmap(0, 0, *found);
-                return;
-            }
-        }
-        QPainter(this).fillRect(rect(), Background());
-        QLabel::paintEvent(event);
-    }
-
-    void showEvent(QShowEvent* event) override
-    {
-        QLabel::showEvent(event);
-        Remember();
-    }
-
-private:
-    static constexpr qsizetype BufferChars = 32;
-    static constexpr qsizetype MaxPictures = 1024;
-
-    QColor Background() const { return parentWidget()->palette().color(QPalette::Window); }
 
     // Makes the picture of the current text, outside any paint: Qt cannot render a widget while
     // that widget is being painted.
@@ -414,6 +327,104 @@ private:
         pictures.insert(text(), QPixmap::fromImage(picture));
     }
 
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!rendering && devicePixelRatioF() == pictureRatio) {
+            const auto found = pictures.constFind(text());
+            if (found != pictures.constEnd()) {
+                QPainter(this).drawPixmap(0, 0, *found);
+                return;
+            }
+        }
+        QPainter(this).fillRect(rect(), Background());
+        QLabel::paintEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        Remember();
+    }
+
+    // New fonts or colours make every picture stale.
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+            pictures.clear();
+    }
+
+private:
+    static constexpr qsizetype MaxPictures = 1024;
+
+    QColor Background() const
+    {
+        const QWidget* owner = ownBackground ? this : parentWidget();
+        return owner->palette().color(QPalette::Window);
+    }
+
+    const bool ownBackground;
+    QHash<QString, QPixmap> pictures;
+    qreal pictureRatio = 0;
+    bool rendering = false;
+};
+
+class PanelWidget : public RememberedLabel
+{
+public:
+    PanelWidget(TPanel& panel, QWidget* parent) : RememberedLabel(parent, true), panel(panel)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+        setAlignment(Qt::AlignCenter);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void ShowText(const std::string& text)
+    {
+        setText(ToQt(text));
+        Remember();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { FireMouse(panel.OnMouseDown, &panel, e); }
+
+private:
+    TPanel& panel;
+};
+
+// A label whose caption may change on every pointer move. Its size is fixed, so a new text never
+// asks the parent for a layout, and short ASCII captions are written into one of two reused
+// buffers: the label holds one while the other is free, so neither needs a new allocation.
+class LabelWidget : public RememberedLabel
+{
+public:
+    explicit LabelWidget(QWidget* parent) : RememberedLabel(parent, false)
+    {
+        for (QString& buffer : buffers)
+            buffer.reserve(BufferChars);
+    }
+
+    void ShowText(const std::string& text)
+    {
+        QString& buffer = buffers[next];
+        if (!FitsBuffer(text, buffer)) {
+            setText(ToQt(text));
+        } else {
+            buffer.resize(static_cast<qsizetype>(text.size()));
+            QChar* out = buffer.data();
+            for (char c : text)
+                *out++ = QLatin1Char(c);
+            setText(buffer);
+            next ^= 1;
+        }
+        Remember();
+    }
+
+private:
+    static constexpr qsizetype BufferChars = 32;
+
     static bool FitsBuffer(const std::string& text, const QString& buffer)
     {
         if (!buffer.isDetached() || static_cast<qsizetype>(text.size()) > buffer.capacity())
@@ -424,12 +435,27 @@ private:
 
     QString buffers[2];
     int next = 0;
-    QHash<QString, QPixmap> pictures;
-    qreal pictureRatio = 0;
-    bool rendering = false;
 };
 
 } // namespace
+
+TPanel::TPanel(TForm& owner, const std::string& name, TRect bounds, TColor color, TFontSpec font)
+    : TControl(owner, new PanelWidget(*this, owner.Client()), name, bounds), color(color),
+      fontColor(font.Color)
+{
+    QWidget* w = Widget();
+    w->setFont(FontFor(font));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, ToQColor(color));
+    w->setPalette(pal);
+    SetTextColor(w, font.Color);
+}
+
+void TPanel::SetCaption(const std::string& text)
+{
+    caption = text;
+    static_cast<PanelWidget*>(Widget())->ShowText(text);
+}
 
 TLabel::TLabel(TForm& owner, const std::string& name, TRect bounds, const std::string& text,
                TFontSpec font)
