@@ -110,6 +110,26 @@ e2e_device_pixel() {
     convert "$1" -crop "1x1+$2+$3" -depth 8 rgb:- | od -An -tx1 | tr -d ' \n'
 }
 
+# Writes a tiles file $1 of $2 tiles in the packed layout; pixel (x, y) of tile n takes the value
+# of the arithmetic expression $3 over n, x and y (0..3).
+e2e_write_bank() {
+    local out="" hex n x y b k byte expr=$3
+    for n in $(seq 0 $(($2 - 1))); do
+        for y in $(seq 0 15); do
+            for b in 0 1 2 3; do
+                byte=0
+                for k in 0 1 2 3; do
+                    x=$((4 * b + k))
+                    byte=$((byte | ($expr) << (6 - 2 * k)))
+                done
+                printf -v hex '\\x%02x' "$byte"
+                out+=$hex
+            done
+        done
+    done
+    printf "$out" >"$1"
+}
+
 e2e_expect_eq() {
     [ "$1" = "$2" ] || e2e_fail "${3:-value}: expected '$2', got '$1'"
 }

@@ -4,21 +4,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 out="$(cd "$(dirname "$0")/../.." && pwd)/docs/screenshot.png"
 
 # Sample bank: the first 48 tiles in woven patterns, one per tile number.
-bank=""
-for n in $(seq 0 47); do
-    for y in $(seq 0 15); do
-        for b in 0 1 2 3; do
-            byte=0
-            for k in 0 1 2 3; do
-                x=$((4 * b + k))
-                byte=$((byte | (((x ^ y) * (n % 5 + 1) / 4 + n) % 4) << (6 - 2 * k)))
-            done
-            printf -v hex '\\x%02x' "$byte"
-            bank+=$hex
-        done
-    done
-done
-printf "$bank" >"$E2E_WORK/tiles.cga"
+e2e_write_bank "$E2E_WORK/tiles.cga" 48 "((x ^ y) * (n % 5 + 1) / 4 + n) % 4"
 
 e2e_start_x
 e2e_start_app tiles.cga

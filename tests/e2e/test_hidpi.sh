@@ -6,23 +6,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 RGB=(000000 00ffff ff00ff ffffff)
 value() { echo $((($1 + 2 * $2) % 4)); }
 
-# Tile 0 of the bank: pixel (x, y) has value (x + 2y) mod 4; the other tiles are black.
-write_tile0() {
-    local out="" hex x y b k byte
-    for y in $(seq 0 15); do
-        for b in 0 1 2 3; do
-            byte=0
-            for k in 0 1 2 3; do
-                x=$((4 * b + k))
-                byte=$((byte | $(value "$x" "$y") << (6 - 2 * k)))
-            done
-            printf -v hex '\\x%02x' "$byte"
-            out+=$hex
-        done
-    done
-    printf "$out" >"$E2E_WORK/tiles.cga"
-}
-
 # Expects device block W x H at (X, Y) to be one colour, palette value $5.
 expect_block() {
     local n colour
@@ -33,7 +16,8 @@ expect_block() {
 }
 
 e2e_start_x
-write_tile0
+# Tile 0 only: pixel (x, y) has value (x + 2y) mod 4.
+e2e_write_bank "$E2E_WORK/tiles.cga" 1 "(x + 2 * y) % 4"
 for S in 2 3; do
     export E2E_SCALE=$S
     e2e_start_app tiles.cga

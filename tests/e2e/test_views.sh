@@ -6,24 +6,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 # differ in every pixel.
 value() { echo $((($1 + $2 + 3 * $3 + $2 * $3 / 4) % 4)); }
 
-write_bank() {
-    local out="" hex n x y b k byte
-    for n in $(seq 0 127); do
-        for y in $(seq 0 15); do
-            for b in 0 1 2 3; do
-                byte=0
-                for k in 0 1 2 3; do
-                    x=$((4 * b + k))
-                    byte=$((byte | ((n + x + 3 * y + x * y / 4) % 4) << (6 - 2 * k)))
-                done
-                printf -v hex '\\x%02x' "$byte"
-                out+=$hex
-            done
-        done
-    done
-    printf "$out" >"$1"
-}
-
 RGB=(000000 00ffff ff00ff ffffff)
 PIX=()
 # Reads the client area of screenshot $1 into PIX, three bytes a pixel, row by row.
@@ -85,7 +67,7 @@ label_pixels() {
     echo "$s"
 }
 
-write_bank "$E2E_WORK/known.cga"
+e2e_write_bank "$E2E_WORK/known.cga" 128 "(n + x + 3 * y + x * y / 4) % 4"
 [ "$(stat -c %s "$E2E_WORK/known.cga")" = 8192 ] || e2e_fail "known.cga is not 8192 bytes"
 
 e2e_start_x
