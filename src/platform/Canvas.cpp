@@ -24,10 +24,22 @@ void TCanvas::FillLogical(int left, int top, int right, int bottom, std::uint32_
     const TRect r = Intersect(TRect{left, top, right, bottom}, visible);
     if (r.IsEmpty())
         return;
-    for (int y = r.Top * scale; y < r.Bottom * scale; ++y) {
-        std::uint32_t* row = bits + y * stride;
-        for (int x = r.Left * scale; x < r.Right * scale; ++x)
-            row[x] = argb;
+    // Plain locals: a pixel store could alias the int members, which would keep the compiler
+    // reloading them every pixel instead of filling whole vectors.
+    const int first = r.Left * scale;
+    const int count = (r.Right - r.Left) * scale;
+    const int words = stride;
+    std::uint32_t* row = bits + r.Top * scale * words + first;
+    for (int y = r.Top * scale; y < r.Bottom * scale; ++y, row += words)
+        std::fill_n(row, count, argb);
+}
+
+void TCanvas::CopyRowDown(std::uint32_t* row, int count, int rows) const
+{
+    std::uint32_t* below = row;
+    for (int n = 1; n < rows; ++n) {
+        below += stride;
+        std::copy_n(row, count, below);
     }
 }
 

@@ -87,7 +87,31 @@ public:
             row[i] = argbAt(i);
     }
 
+    // The same as a pen-less fill of `count` blocks side by side, each width x height from
+    // (x + i * width, y) in the 0xAARRGGBB word argbAt(i), cut to ClipRect. The first visible row
+    // is written block by block and the rows below are copies of it.
+    template <class ArgbAt>
+    void FillBlocks(int x, int y, int width, int height, int count, ArgbAt argbAt)
+    {
+        const TRect r = Intersect(TRect{x, y, x + width * count, y + height}, visible);
+        if (r.IsEmpty())
+            return;
+        const int s = scale;
+        const int words = stride;
+        std::uint32_t* const top = bits + r.Top * s * words;
+        for (int i = (r.Left - x) / width; i < count; ++i) {
+            const int left = std::max(x + i * width, r.Left);
+            const int right = std::min(x + (i + 1) * width, r.Right);
+            if (left >= right)
+                break;
+            std::fill_n(top + left * s, (right - left) * s, argbAt(i));
+        }
+        CopyRowDown(top + r.Left * s, (r.Right - r.Left) * s, (r.Bottom - r.Top) * s);
+    }
+
 private:
+    // Copies the `count` words at `row` into the same columns of the next rows - 1 rows.
+    void CopyRowDown(std::uint32_t* row, int count, int rows) const;
     void PutLogical(int x, int y, std::uint32_t argb);
     void FillLogical(int left, int top, int right, int bottom, std::uint32_t argb);
 

@@ -58,19 +58,15 @@ void TMain::pbTilePaint(TObject*)
     TCanvas& canvas = pbTile->Canvas();
     const TRect clip = canvas.ClipRect;
     const TTile& tile = Tiles[CurTile];
-    canvas.SetBrushStyle(TBrushStyle::bsSolid);
-    // Only the cells whose corner lies in the clip are drawn, so only those are visited.
-    const int lastY = FirstCellFrom(clip.Bottom, CellSize);
+    // Only the cells whose corner lies in the clip are drawn, so only those are visited. Each
+    // cell is outlined and filled in its own colour: one solid block.
+    const int firstX = FirstCellFrom(clip.Left, CellSize);
     const int lastX = FirstCellFrom(clip.Right, CellSize);
+    const int lastY = FirstCellFrom(clip.Bottom, CellSize);
     for (int y = FirstCellFrom(clip.Top, CellSize); y < lastY; ++y) {
-        for (int x = FirstCellFrom(clip.Left, CellSize); x < lastX; ++x) {
-            const TColor c = ColorOf(tile[PixelIndex(x, y)]);
-            canvas.SetPenColor(c);
-            canvas.SetBrushColor(c);
-            const int left = CellSize * x;
-            const int top = CellSize * y;
-            canvas.Rectangle(left, top, left + CellSize, top + CellSize);
-        }
+        canvas.FillBlocks(
+            CellSize * firstX, CellSize * y, CellSize, CellSize, lastX - firstX,
+            [&tile, firstX, y](int i) { return ToArgb(ColorOf(tile[PixelIndex(firstX + i, y)])); });
     }
     if (!CursorInside)
         return;

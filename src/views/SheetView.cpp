@@ -60,17 +60,14 @@ void TMain::pbPreviewPaint(TObject*)
     TCanvas& canvas = pbPreview->Canvas();
     const TRect clip = canvas.ClipRect;
     const TTile& tile = Tiles[CurTile];
-    // Without a pen the rectangle fills one pixel short of its far corner: 2 x 2 blocks.
-    canvas.SetPenStyle(TPenStyle::psClear);
-    const int lastY = FirstCellFrom(clip.Bottom, BlockSize);
+    // A pen-less rectangle one pixel past each block fills just the block: 2 x 2 blocks.
+    const int firstX = FirstCellFrom(clip.Left, BlockSize);
     const int lastX = FirstCellFrom(clip.Right, BlockSize);
+    const int lastY = FirstCellFrom(clip.Bottom, BlockSize);
     for (int y = FirstCellFrom(clip.Top, BlockSize); y < lastY; ++y) {
-        for (int x = FirstCellFrom(clip.Left, BlockSize); x < lastX; ++x) {
-            canvas.SetBrushColor(ColorOf(tile[PixelIndex(x, y)]));
-            const int left = BlockSize * x;
-            const int top = BlockSize * y;
-            canvas.Rectangle(left, top, left + BlockSize + 1, top + BlockSize + 1);
-        }
+        canvas.FillBlocks(
+            BlockSize * firstX, BlockSize * y, BlockSize, BlockSize, lastX - firstX,
+            [&tile, firstX, y](int i) { return ArgbOfByte[tile[PixelIndex(firstX + i, y)]]; });
     }
 }
 

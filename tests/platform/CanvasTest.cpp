@@ -150,3 +150,66 @@ TEST(Canvas, ColoursTravelAsRedInTheLowBits)
     EXPECT_EQ(FromArgb(0xFF123456u), RGBColor(0x12, 0x34, 0x56));
     EXPECT_EQ(RGBColor(0, 255, 255), 0xFFFF00u);
 }
+
+namespace {
+
+struct BlockRowCase
+{
+    const char* Name;
+    TRect Clip;
+    int X, Y, Width, Height, Count, Scale;
+};
+
+void PrintTo(const BlockRowCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+// Colour of block i in the row tests: neighbours always differ.
+TColor BlockColour(int i)
+{
+    return RGBColor(static_cast<std::uint8_t>(40 * i), 0x80, static_cast<std::uint8_t>(255 - i));
+}
+
+class BlockRow : public ::testing::TestWithParam<BlockRowCase>
+{
+};
+
+} // namespace
+
+// A row of blocks is a shortcut for pen-less rectangles one by one: any clip, any scale, the
+// same pixels.
+TEST_P(BlockRow, EqualsOneRectanglePerBlock)
+{
+    const BlockRowCase& c = GetParam();
+    constexpr int Wide = 20, High = 10;
+    const std::size_t words = static_cast<std::size_t>(Wide * High * c.Scale * c.Scale);
+    std::vector<std::uint32_t> fast(words, ToArgb(clWhite));
+    std::vector<std::uint32_t> slow = fast;
+
+    TCanvas quick(fast.data(), Wide * c.Scale, Wide, High, c.Scale, c.Clip);
+    quick.FillBlocks(c.X, c.Y, c.Width, c.Height, c.Count,
+                     [](int i) { return ToArgb(BlockColour(i)); });
+
+    TCanvas plain(slow.data(), Wide * c.Scale, Wide, High, c.Scale, c.Clip);
+    plain.SetPenStyle(TPenStyle::psClear);
+    for (int i = 0; i < c.Count; ++i) {
+        plain.SetBrushColor(BlockColour(i));
+        const int left = c.X + i * c.Width;
+        plain.Rectangle(left, c.Y, left + c.Width + 1, c.Y + c.Height + 1);
+    }
+    EXPECT_EQ(fast, slow);
+    EXPECT_NE(fast, std::vector<std::uint32_t>(words, ToArgb(clWhite))) << "nothing was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, BlockRow,
+    ::testing::Values(BlockRowCase{"WholeRowInside", {0, 0, 20, 10}, 1, 2, 3, 4, 5, 1},
+                      BlockRowCase{"ClipCutsBlocksAtBothEnds", {5, 3, 12, 5}, 1, 2, 3, 4, 5, 1},
+                      BlockRowCase{
+                          "ClipStartsAfterSeveralBlocks", {11, 0, 20, 10}, 0, 0, 2, 2, 8, 1},
+                      BlockRowCase{"RowStartsLeftOfTheImage", {0, 0, 20, 10}, -5, -1, 3, 3, 6, 1},
+                      BlockRowCase{"RowRunsPastTheImage", {0, 0, 30, 30}, 14, 8, 4, 4, 3, 1},
+                      BlockRowCase{"ScaleTwo", {3, 1, 17, 9}, 1, 0, 3, 5, 5, 2},
+                      BlockRowCase{"ScaleThreeOneBlock", {0, 0, 20, 10}, 6, 4, 2, 2, 1, 3}),
+    [](const auto& param) { return std::string(param.param.Name); });
