@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -514,4 +515,8 @@ TBevel::TBevel(TForm& owner, const std::string& name, TRect bounds)
     w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     w->setLineWidth(1);
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A bevel draws only its one-pixel frame. Masked to that ring, it no longer covers the box
+    // it frames, so a repaint of that box never has to paint the bevel over it as well.
+    const QRect whole(0, 0, bounds.Width(), bounds.Height());
+    w->setMask(QRegion(whole).subtracted(QRegion(whole.adjusted(1, 1, -1, -1))));
 }
