@@ -87,6 +87,16 @@ public:
             row[i] = argbAt(i);
     }
 
+    // The first word of the area `r` for writing straight into, when all of it is visible and a
+    // logical pixel is one word; else null. Rows lie Stride() words apart.
+    std::uint32_t* VisibleArea(const TRect& r) const
+    {
+        const bool inside = r.Left >= visible.Left && r.Top >= visible.Top &&
+                            r.Right <= visible.Right && r.Bottom <= visible.Bottom;
+        return scale == 1 && inside && !r.IsEmpty() ? bits + r.Top * stride + r.Left : nullptr;
+    }
+    int Stride() const { return stride; }
+
     // The same as a pen-less fill of `count` blocks side by side, each width x height from
     // (x + i * width, y) in the 0xAARRGGBB word argbAt(i), cut to ClipRect. The first visible row
     // is written block by block and the rows below are copies of it.

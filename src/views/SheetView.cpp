@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,9 +27,54 @@ constexpr std::array<std::uint32_t, 256> ArgbOfByte = [] {
     return table;
 }();
 
+// Screen words of four pixels side by side, pixel k's value in bits 2k and 2k + 1 of the index:
+// one look-up writes four pixels of a square.
+struct FourPixels
+{
+    std::uint32_t Argb[4];
+};
+constexpr std::array<FourPixels, 256> ArgbOfFour = [] {
+    std::array<FourPixels, 256> table{};
+    for (unsigned i = 0; i < 256; ++i)
+        for (unsigned k = 0; k < 4; ++k)
+            table[i].Argb[k] = ToArgb(ColorOf(static_cast<int>(i >> (2 * k))));
+    return table;
+}();
+
+// Bytes 0..7 of a tile column, row r in bits 8r..8r+7 whatever the machine's byte order.
+std::uint64_t EightRows(const std::uint8_t* column)
+{
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, column, 8);
+    std::uint64_t rows = 0;
+    for (int r = 7; r >= 0; --r)
+        rows = rows << 8 | bytes[r];
+    return rows;
+}
+
+// A whole square straight into the image. A column is contiguous, a screen row is not, so four
+// columns are merged first: byte r of `quads` then indexes the four pixels of row r.
+void DrawWholeSquare(std::uint32_t* top, int stride, const TTile& tile)
+{
+    constexpr std::uint64_t LowBits = 0x0303030303030303u;
+    for (int x = 0; x < TileSize; x += 4) {
+        for (int y = 0; y < TileSize; y += 8) {
+            std::uint64_t quads = 0;
+            for (int k = 3; k >= 0; --k)
+                quads = quads << 2 | (EightRows(&tile[PixelIndex(x + k, y)]) & LowBits);
+            for (int r = 0; r < 8; ++r, quads >>= 8)
+                std::memcpy(top + (y + r) * stride + x, ArgbOfFour[quads & 0xFF].Argb, 16);
+        }
+    }
+}
+
 // Writes tile `tile` at 1:1 with its top-left pixel at (x, y); the canvas cuts to the clip.
 void DrawSquare(TCanvas& canvas, const TTile& tile, int x, int y)
 {
+    if (std::uint32_t* top = canvas.VisibleArea({x, y, x + TileSize, y + TileSize})) {
+        DrawWholeSquare(top, canvas.Stride(), tile);
+        return;
+    }
     for (int i = 0; i < TileSize; ++i) {
         // Row i of a column-major tile: every TileSize-th byte from byte i. Captured by value,
         // so the pixel stores cannot make the compiler reload it.

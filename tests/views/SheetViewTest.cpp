@@ -86,6 +86,38 @@ TEST_F(SheetViewTest, ARepaintOfOneSquareChangesThatSquareOnly)
     }));
 }
 
+// Only the bank's readers keep values to 0..3; whatever else a tile holds shows as its low two
+// bits, in whole squares and in squares cut by the clip alike.
+TEST_F(SheetViewTest, AnyByteShowsAsItsLowTwoBits)
+{
+    TMain& m = Editor();
+    for (int n = 0; n < TileCount; ++n)
+        for (int i = 0; i < TilePixels; ++i)
+            m.Tiles[n][i] = static_cast<std::uint8_t>(i * 7 + n * 13 + i / 16);
+    const auto expected = [&](int x, int y) {
+        return Palette[m.Tiles[SquareAt(x, y)][PixelIndex(x % 16, y % 16)] & 3];
+    };
+    PaintSheet();
+    EXPECT_TRUE(BoxShows(*m.pbAll, expected));
+    for (const TRect& clip : {TRect{8, 8, 40, 40}, TRect{250, 100, 300, 140}}) {
+        m.Tiles = TBank{};
+        PaintSheet();
+        for (int n = 0; n < TileCount; ++n)
+            for (int i = 0; i < TilePixels; ++i)
+                m.Tiles[n][i] = static_cast<std::uint8_t>(255 - i - n);
+        PaintSheet(clip);
+        EXPECT_TRUE(BoxShows(*m.pbAll,
+                             [&](int x, int y) {
+                                 const bool drawn =
+                                     SquareMeetsClip(x / 16 * 16, y / 16 * 16, clip) &&
+                                     x >= clip.Left && y >= clip.Top && x < clip.Right &&
+                                     y < clip.Bottom;
+                                 return drawn ? expected(x, y) : Palette[0];
+                             }))
+            << "clip from (" << clip.Left << ", " << clip.Top << ")";
+    }
+}
+
 namespace {
 
 struct SquareCase
