@@ -105,16 +105,26 @@ void TForm::InvalidateRect(const TRect& clientRect)
         InvalidationObserver("", clientRect);
     // Qt leaves opaque children out of a parent's dirty area, so each control under the
     // rectangle is marked in its own coordinates, as the old system repainted windowless ones.
+    // What a control cannot show there is left unmarked: the window's own background under an
+    // opaque control that covers the whole rectangle, and a control masked away from it.
     const QRect area = ToQRect(clientRect);
-    client->update(area);
+    bool covered = false;
     for (QObject* object : client->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || !child->isVisibleTo(client))
             continue;
         const QRect part = area.intersected(child->geometry());
-        if (!part.isEmpty())
-            child->update(part.translated(-child->pos()));
+        if (part.isEmpty())
+            continue;
+        const QRect own = part.translated(-child->pos());
+        if (!child->mask().isEmpty() && !child->mask().intersects(own))
+            continue;
+        child->update(own);
+        covered = covered || (part == area && child->testAttribute(Qt::WA_OpaquePaintEvent) &&
+                              child->mask().isEmpty());
     }
+    if (!covered)
+        client->update(area);
 }
 
 TTimer* TForm::MakeTimer(const std::string& name, int intervalMs)

@@ -344,3 +344,63 @@ TEST_F(ShownWindow, MarkedWindowRectangleRepaintsTheBoxesUnderItInTheirOwnCoordi
     EXPECT_EQ(tileClips, (std::vector<TRect>{{0, 0, 8, 16}}));
     EXPECT_TRUE(sheetClips.empty());
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+struct MarkCase
+{
+    const char* Name;
+    TRect Rect;
+    bool WindowPainted, Bevel1Painted, Bevel3Painted;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class MarkedArea : public ShownEditorTest, public ::testing::WithParamInterface<MarkCase>
+{
+};
+
+} // namespace
+
+// What cannot show in a marked rectangle is left unpainted: the window's background under a box
+// that covers the rectangle, a bevel's inside. What can show is always repainted.
+TEST_P(MarkedArea, RepaintsOnlyWhatCanShowThere)
+{
+    TMain& main = Editor();
+    QApplication::processEvents();
+    PaintCounter window(main.Client()), bevel1(main.Bevel1->Widget()),
+        bevel3(main.Bevel3->Widget()), canvas(main.pbTile->Widget());
+    main.InvalidateRect(GetParam().Rect);
+    QApplication::processEvents();
+    EXPECT_EQ(window.Paints > 0, GetParam().WindowPainted);
+    EXPECT_EQ(bevel1.Paints > 0, GetParam().Bevel1Painted);
+    EXPECT_EQ(bevel3.Paints > 0, GetParam().Bevel3Painted);
+    EXPECT_EQ(canvas.Paints > 0, GetParam().Rect.Left < 132);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, MarkedArea,
+    ::testing::Values(MarkCase{"OneCanvasCell", {60, 60, 68, 68}, false, false, false},
+                      MarkCase{"WholeCanvas", {4, 4, 132, 132}, false, false, false},
+                      MarkCase{"WholePreview", {136, 68, 168, 100}, false, false, false},
+                      MarkCase{"AcrossTheCanvasEdge", {-4, -4, 20, 20}, true, true, false},
+                      MarkCase{"OverThePreviewFrame", {134, 66, 150, 80}, true, false, true}),
+    [](const auto& param) { return std::string(param.param.Name); });

@@ -1,0 +1,139 @@
+// Labels, panels, speed buttons and bevels paint pictures of their looks, each made once: what
+// shows must be exactly what a plain Qt widget with the same settings paints over the window.
+#include "EditorFixture.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QToolButton>
+
+namespace {
+
+// A plain label like the window's, on a plain widget of the window's palette.
+QImage PlainLabelPicture(const TControl& model, const std::string& text)
+{
+    QWidget parent;
+    parent.setPalette(model.Owner().Client()->palette());
+    parent.resize(model.Width(), model.Height());
+    auto* label = new QLabel(&parent);
+    const auto* shown = static_cast<const QLabel*>(model.Widget());
+    label->setFont(shown->font());
+    label->setPalette(shown->palette());
+    label->setAlignment(shown->alignment());
+    label->setFrameStyle(shown->frameStyle());
+    label->setLineWidth(shown->lineWidth());
+    // A panel shows its own colour; a label shows the window's.
+    label->setAutoFillBackground(shown->palette().color(QPalette::Window) !=
+                                 model.Owner().Client()->palette().color(QPalette::Window));
+    label->setGeometry(0, 0, model.Width(), model.Height());
+    label->setText(QString::fromStdString(text));
+    return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A plain widget made by `make` on a plain widget of the window's palette, as it paints.
+template <class Make> QImage PlainPicture(const TControl& model, Make make)
+{
+    QWidget parent;
+    parent.setPalette(model.Owner().Client()->palette());
+    parent.resize(model.Width(), model.Height());
+    QWidget* plain = make(&parent);
+    plain->setFont(model.Widget()->font());
+    plain->setPalette(model.Widget()->palette());
+    plain->setGeometry(0, 0, model.Width(), model.Height());
+    return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ShownPicture(TMain& main, const TControl& label)
+{
+    QApplication::processEvents();
+    const QRect area(label.Left(), label.Top(), label.Width(), label.Height());
+    return main.Client()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST_F(ShownEditorTest, LabelCaptionsLookAsAPlainLabelPaintsThem)
+{
+    TMain& main = Editor();
+    for (const char* text : {"0, 0", "15, 15", "3, 12", "0, 0", "#0", "#127"}) {
+        TLabel& label = std::string(text)[0] == '#' ? *main.lbTile : *main.lbPos;
+        label.SetCaption(text);
+        const QImage shown = ShownPicture(main, label);
+        const QImage plain = PlainLabelPicture(label, text);
+        ASSERT_EQ(shown.size(), plain.size());
+        EXPECT_TRUE(shown == plain) << "caption " << text;
+        if (shown != plain) {
+            shown.save(QString("label-shown-%1.png").arg(label.Name.c_str()));
+            plain.save(QString("label-plain-%1.png").arg(label.Name.c_str()));
+        }
+    }
+}
+
+TEST_F(ShownEditorTest, PanelCaptionsLookAsAPlainPanelPaintsThem)
+{
+    TMain& main = Editor();
+    const std::pair<SmallInt, SmallInt> colours[] = {{3, 0}, {2, 2}, {0, 1}, {3, 0}};
+    for (const auto& [l, r] : colours) {
+        main.LColor = l;
+        main.RColor = r;
+        main.UpdateColorPanels();
+        for (TPanel* panel : {main.plBlack, main.plCyan, main.plMagenta, main.plWhite}) {
+            const QImage shown = ShownPicture(main, *panel);
+            const QImage plain = PlainLabelPicture(*panel, panel->Caption());
+            EXPECT_TRUE(shown == plain) << panel->Name << " with '" << panel->Caption() << "'";
+        }
+    }
+}
+
+TEST_F(ShownEditorTest, SpeedButtonsLookAsPlainToolButtonsPaintThem)
+{
+    TMain& main = Editor();
+    TSpeedButton* const buttons[] = {main.sbTile,   main.sbPaint, main.sbFill,
+                                     main.sbChange, main.sbMove,  main.sbBrush};
+    // Each button up and down, and back: a picture shown again must still be the right one.
+    for (TSpeedButton* pressed : {main.sbFill, main.sbBrush, main.sbPaint}) {
+        pressed->SetDown(true);
+        main.sbTile->SetDown(pressed == main.sbFill);
+        for (TSpeedButton* button : buttons) {
+            const auto* shown = static_cast<const QToolButton*>(button->Widget());
+            const QImage plain = PlainPicture(*button, [&](QWidget* parent) {
+                auto* b = new QToolButton(parent);
+                b->setCheckable(true);
+                b->setFocusPolicy(shown->focusPolicy());
+                b->setToolButtonStyle(shown->toolButtonStyle());
+                b->setText(shown->text());
+                b->setChecked(shown->isChecked());
+                return b;
+            });
+            EXPECT_TRUE(ShownPicture(main, *button) == plain)
+                << button->Name << (button->Down() ? " down" : " up");
+        }
+    }
+}
+
+TEST_F(ShownEditorTest, BevelsLookAsPlainFramesPaintThem)
+{
+    TMain& main = Editor();
+    for (TBevel* bevel : {main.Bevel1, main.Bevel2, main.Bevel3}) {
+        const auto* shown = static_cast<const QFrame*>(bevel->Widget());
+        const QImage plain = PlainPicture(*bevel, [&](QWidget* parent) {
+            auto* frame = new QFrame(parent);
+            frame->setFrameStyle(shown->frameStyle());
+            frame->setLineWidth(shown->lineWidth());
+            return frame;
+        });
+        // Inside the frame the window shows the box the bevel frames.
+        const QImage seen = ShownPicture(main, *bevel);
+        ASSERT_EQ(seen.size(), plain.size());
+        int differing = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                if (x == 0 || y == 0 || x == seen.width() - 1 || y == seen.height() - 1)
+                    differing += seen.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0) << bevel->Name;
+        EXPECT_NE(plain.pixel(0, 0), plain.pixel(seen.width() - 1, seen.height() - 1))
+            << "a sunken frame has a dark and a light side";
+    }
+}
