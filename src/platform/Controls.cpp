@@ -3,6 +3,7 @@
 
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/LookPictures.h"
 #include "platform/QtBridge.h"
 
 #include <QCheckBox>
@@ -15,6 +16,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -90,6 +94,19 @@ void SetTextColor(QWidget* w, TColor c)
     pal.setColor(QPalette::ButtonText, ToQColor(c));
     pal.setColor(QPalette::Text, ToQColor(c));
     w->setPalette(pal);
+}
+
+// The colour a control stands on: its parent's background.
+QColor ParentBackground(const QWidget& w)
+{
+    return w.parentWidget()->palette().color(QPalette::Window);
+}
+
+// Starts a painter on a picture as Qt starts one on the widget itself: its font and its pen.
+void LikeOnTheWidget(QPainter& painter, const QWidget& w)
+{
+    painter.setFont(w.font());
+    painter.setPen(QPen(w.palette().brush(w.foregroundRole()), 1));
 }
 
 } // namespace
@@ -243,8 +260,27 @@ protected:
         button.SetDown(button.AllowAllUp() ? !button.Down() : true);
     }
 
+    // The look the style would paint, shown from its picture.
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const TLook look{static_cast<int>(option.state),
+                         static_cast<int>(option.activeSubControls) |
+                             static_cast<int>(option.features) << 16,
+                         size(),
+                         devicePixelRatioF(),
+                         palette().cacheKey(),
+                         option.text};
+        looks.Show(*this, look, ParentBackground(*this), [&](QPainter& painter) {
+            LikeOnTheWidget(painter, *this);
+            style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+        });
+    }
+
 private:
     TSpeedButton& button;
+    TLookPictures looks;
 };
 
 } // namespace
@@ -508,15 +544,58 @@ std::string TCheckBox::Caption() const
 
 // ---- TBevel
 
-TBevel::TBevel(TForm& owner, const std::string& name, TRect bounds)
-    : TControl(owner, new QFrame(owner.Client()), name, bounds)
+namespace {
+
+class BevelWidget : public QFrame
 {
-    auto* w = static_cast<QFrame*>(Widget());
-    w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    w->setLineWidth(1);
-    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+public:
+    explicit BevelWidget(QWidget* parent) : QFrame(parent)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    // The frame the style would paint, shown from its picture one edge at a time: the mask
+    // makes the area to paint a ring, and Qt fills a ring line by line on its thread pool, where
+    // one edge is a plain rectangle.
+    void paintEvent(QPaintEvent*) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        const TLook look{isActiveWindow() ? 1 : 0, frameStyle(), size(), ratio,
+                         palette().cacheKey(),     QString()};
+        const QPixmap& picture =
+            looks.Picture(look, ParentBackground(*this), [this](QPainter& painter) {
+                LikeOnTheWidget(painter, *this);
+                drawFrame(&painter);
+            });
+        const int w = width(), h = height();
+        QPainter painter(this);
+        for (const QRect& edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 1, 1, h - 2),
+                                  QRect(w - 1, 1, 1, h - 2)}) {
+            painter.setClipRect(edge);
+            painter.drawPixmap(edge, picture,
+                               QRectF(edge.x() * ratio, edge.y() * ratio, edge.width() * ratio,
+                                      edge.height() * ratio));
+        }
+    }
+
     // A bevel draws only its one-pixel frame. Masked to that ring, it no longer covers the box
     // it frames, so a repaint of that box never has to paint the bevel over it as well.
-    const QRect whole(0, 0, bounds.Width(), bounds.Height());
-    w->setMask(QRegion(whole).subtracted(QRegion(whole.adjusted(1, 1, -1, -1))));
-}
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QFrame::resizeEvent(event);
+        const QRect whole = rect();
+        setMask(QRegion(whole).subtracted(QRegion(whole.adjusted(1, 1, -1, -1))));
+    }
+
+private:
+    TLookPictures looks;
+};
+
+} // namespace
+
+TBevel::TBevel(TForm& owner, const std::string& name, TRect bounds)
+    : TControl(owner, new BevelWidget(owner.Client()), name, bounds)
+{}
