@@ -114,7 +114,10 @@ public:
             const int right = std::min(x + (i + 1) * width, r.Right);
             if (left >= right)
                 break;
-            std::fill_n(top + left * s, (right - left) * s, argbAt(i));
+            if (s == 1 && right - left == width)
+                std::fill_n(top + left, width, argbAt(i)); // a whole block: unrolls when inlined
+            else
+                std::fill_n(top + left * s, (right - left) * s, argbAt(i));
         }
         CopyRowDown(top + r.Left * s, (r.Right - r.Left) * s, (r.Bottom - r.Top) * s);
     }
