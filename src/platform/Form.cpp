@@ -103,10 +103,10 @@ void TForm::InvalidateRect(const TRect& clientRect)
 {
     if (InvalidationObserver)
         InvalidationObserver("", clientRect);
-    // Qt leaves opaque children out of a parent's dirty area, so each control under the
+    // Qt leaves opaque children out of a parent's dirty area, so each opaque control under the
     // rectangle is marked in its own coordinates, as the old system repainted windowless ones.
-    // What a control cannot show there is left unmarked: the window's own background under an
-    // opaque control that covers the whole rectangle, and a control masked away from it.
+    // The others are repainted with the window's own area, which is marked unless an opaque
+    // control covers the whole rectangle.
     const QRect area = ToQRect(clientRect);
     bool covered = false;
     for (QObject* object : client->children()) {
@@ -114,14 +114,10 @@ void TForm::InvalidateRect(const TRect& clientRect)
         if (!child || !child->isVisibleTo(client))
             continue;
         const QRect part = area.intersected(child->geometry());
-        if (part.isEmpty())
+        if (part.isEmpty() || !child->testAttribute(Qt::WA_OpaquePaintEvent))
             continue;
-        const QRect own = part.translated(-child->pos());
-        if (!child->mask().isEmpty() && !child->mask().intersects(own))
-            continue;
-        child->update(own);
-        covered = covered || (part == area && child->testAttribute(Qt::WA_OpaquePaintEvent) &&
-                              child->mask().isEmpty());
+        child->update(part.translated(-child->pos()));
+        covered = covered || part == area;
     }
     if (!covered)
         client->update(area);

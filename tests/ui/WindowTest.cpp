@@ -366,7 +366,7 @@ struct MarkCase
 {
     const char* Name;
     TRect Rect;
-    bool WindowPainted, Bevel1Painted, Bevel3Painted;
+    bool WindowPainted, Bevel1Painted, Bevel3Painted, TileButtonPainted;
 };
 
 void PrintTo(const MarkCase& c, std::ostream* os)
@@ -387,20 +387,23 @@ TEST_P(MarkedArea, RepaintsOnlyWhatCanShowThere)
     TMain& main = Editor();
     QApplication::processEvents();
     PaintCounter window(main.Client()), bevel1(main.Bevel1->Widget()),
-        bevel3(main.Bevel3->Widget()), canvas(main.pbTile->Widget());
+        bevel3(main.Bevel3->Widget()), canvas(main.pbTile->Widget()),
+        tileButton(main.sbTile->Widget());
     main.InvalidateRect(GetParam().Rect);
     QApplication::processEvents();
     EXPECT_EQ(window.Paints > 0, GetParam().WindowPainted);
     EXPECT_EQ(bevel1.Paints > 0, GetParam().Bevel1Painted);
     EXPECT_EQ(bevel3.Paints > 0, GetParam().Bevel3Painted);
+    EXPECT_EQ(tileButton.Paints > 0, GetParam().TileButtonPainted);
     EXPECT_EQ(canvas.Paints > 0, GetParam().Rect.Left < 132);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Window, MarkedArea,
-    ::testing::Values(MarkCase{"OneCanvasCell", {60, 60, 68, 68}, false, false, false},
-                      MarkCase{"WholeCanvas", {4, 4, 132, 132}, false, false, false},
-                      MarkCase{"WholePreview", {136, 68, 168, 100}, false, false, false},
-                      MarkCase{"AcrossTheCanvasEdge", {-4, -4, 20, 20}, true, true, false},
-                      MarkCase{"OverThePreviewFrame", {134, 66, 150, 80}, true, false, true}),
+    ::testing::Values(MarkCase{"OneCanvasCell", {60, 60, 68, 68}, false, false, false, false},
+                      MarkCase{"WholeCanvas", {4, 4, 132, 132}, false, false, false, false},
+                      MarkCase{"WholePreview", {136, 68, 168, 100}, false, false, false, false},
+                      MarkCase{"AcrossTheCanvasEdge", {-4, -4, 20, 20}, true, true, false, false},
+                      MarkCase{"OverThePreviewFrame", {134, 66, 150, 80}, true, false, true, false},
+                      MarkCase{"BrushFootprint", {4, -4, 140, 132}, true, true, true, true}),
     [](const auto& param) { return std::string(param.param.Name); });
