@@ -110,11 +110,13 @@ void TForm::InvalidateRect(const TRect& clientRect)
     const QRect area = ToQRect(clientRect);
     bool covered = false;
     for (QObject* object : client->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (!child || !child->isVisibleTo(client))
+        // Every child is a control's widget; the cheap tests go first, this runs on every move.
+        if (!object->isWidgetType())
             continue;
+        auto* child = static_cast<QWidget*>(object);
         const QRect part = area.intersected(child->geometry());
-        if (part.isEmpty() || !child->testAttribute(Qt::WA_OpaquePaintEvent))
+        if (part.isEmpty() || !child->testAttribute(Qt::WA_OpaquePaintEvent) ||
+            !child->isVisibleTo(client))
             continue;
         child->update(part.translated(-child->pos()));
         covered = covered || part == area;
