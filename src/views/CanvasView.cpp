@@ -66,7 +66,7 @@ void TMain::pbTilePaint(TObject*)
     for (int y = FirstCellFrom(clip.Top, CellSize); y < lastY; ++y) {
         canvas.FillBlocks(
             CellSize * firstX, CellSize * y, CellSize, CellSize, lastX - firstX,
-            [&tile, firstX, y](int i) { return ToArgb(ColorOf(tile[PixelIndex(firstX + i, y)])); });
+            [&tile, firstX, y](int i) { return ArgbOfByte[tile[PixelIndex(firstX + i, y)]]; });
     }
     if (!CursorInside)
         return;

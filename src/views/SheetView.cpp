@@ -19,14 +19,6 @@ void AssignColor(TMain& m, SmallInt k, TMouseButton button)
     m.UpdateColorPanels();
 }
 
-// Screen word of every byte a pixel can hold, so a sheet pixel costs one look-up.
-constexpr std::array<std::uint32_t, 256> ArgbOfByte = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (int v = 0; v < 256; ++v)
-        table[static_cast<std::size_t>(v)] = ToArgb(ColorOf(v));
-    return table;
-}();
-
 // Screen words of four pixels side by side, pixel k's value in bits 2k and 2k + 1 of the index:
 // one look-up writes four pixels of a square.
 struct FourPixels

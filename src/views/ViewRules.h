@@ -2,6 +2,10 @@
 #pragma once
 
 #include "core/Tile.h"
+#include "platform/Canvas.h"
+
+#include <array>
+#include <cstdint>
 
 // Side of a canvas cell, of a preview block and of a sheet square, in screen pixels.
 constexpr int CellSize = 8;
@@ -31,3 +35,11 @@ constexpr TColor ColorOf(int value)
 {
     return Palette[static_cast<unsigned>(value) & 3u];
 }
+
+// Screen word of every byte a pixel can hold, so a pixel costs one look-up.
+constexpr std::array<std::uint32_t, 256> ArgbOfByte = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[static_cast<std::size_t>(v)] = ToArgb(ColorOf(v));
+    return table;
+}();
