@@ -117,6 +117,7 @@ TControl::TControl(TForm& owner, QWidget* widget, const std::string& name, TRect
     : owner(owner), widget(widget), bounds(bounds)
 {
     Name = name;
+    owner.RegisterControl(this);
     widget->setObjectName(ToQt(name));
     widget->setGeometry(ToQRect(bounds));
     widget->show();
@@ -480,6 +481,7 @@ TPanel::TPanel(TForm& owner, const std::string& name, TRect bounds, TColor color
     : TControl(owner, new PanelWidget(*this, owner.Client()), name, bounds), color(color),
       fontColor(font.Color)
 {
+    MakeWindowed();
     QWidget* w = Widget();
     w->setFont(FontFor(font));
     QPalette pal = w->palette();
@@ -521,6 +523,7 @@ TCheckBox::TCheckBox(TForm& owner, const std::string& name, TRect bounds,
                      const std::string& caption, bool checked)
     : TControl(owner, new QCheckBox(owner.Client()), name, bounds)
 {
+    MakeWindowed();
     auto* w = static_cast<QCheckBox*>(Widget());
     w->setText(ToQt(caption));
     w->setFocusPolicy(Qt::ClickFocus);

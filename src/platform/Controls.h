@@ -41,15 +41,20 @@ public:
     TPoint ScreenToClient(TPoint screen) const;
     QWidget* Widget() const { return widget; }
     TForm& Owner() const { return owner; }
+    // A control with a window of its own (panel, check box): a rectangle marked on the form does
+    // not repaint it, as the window system keeps child windows out of their parent's repaints.
+    bool Windowed() const { return windowed; }
 
 protected:
     TControl(TForm& owner, QWidget* widget, const std::string& name, TRect bounds);
+    void MakeWindowed() { windowed = true; }
 
 private:
     TForm& owner;
     QWidget* widget;
     TRect bounds;
     std::string hint;
+    bool windowed = false;
 };
 
 // A windowless drawing surface: OnPaint draws into its own image, which is then shown.

@@ -103,22 +103,20 @@ void TForm::InvalidateRect(const TRect& clientRect)
 {
     if (InvalidationObserver)
         InvalidationObserver("", clientRect);
-    // Qt leaves opaque children out of a parent's dirty area, so each opaque control under the
-    // rectangle is marked in its own coordinates, as the old system repainted windowless ones.
-    // The others are repainted with the window's own area, which is marked unless an opaque
-    // control covers the whole rectangle.
+    // Qt leaves opaque children out of a parent's dirty area, so each opaque windowless control
+    // under the rectangle is marked in its own coordinates, as the old system repainted them.
+    // The other windowless ones are repainted with the window's own area, which is marked unless
+    // an opaque one covers the whole rectangle.
     const QRect area = ToQRect(clientRect);
     bool covered = false;
-    for (QObject* object : client->children()) {
-        // Every child is a control's widget; the cheap tests go first, this runs on every move.
-        if (!object->isWidgetType())
+    for (TControl* control : controls) {
+        // The cheap tests go first: this runs on every pointer move.
+        QWidget* w = control->Widget();
+        const QRect part = area.intersected(w->geometry());
+        if (part.isEmpty() || control->Windowed() || !w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+            !w->isVisibleTo(client))
             continue;
-        auto* child = static_cast<QWidget*>(object);
-        const QRect part = area.intersected(child->geometry());
-        if (part.isEmpty() || !child->testAttribute(Qt::WA_OpaquePaintEvent) ||
-            !child->isVisibleTo(client))
-            continue;
-        child->update(part.translated(-child->pos()));
+        w->update(part.translated(-w->pos()));
         covered = covered || part == area;
     }
     if (!covered)

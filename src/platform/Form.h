@@ -53,6 +53,7 @@ public:
     // The speed buttons of one group, in creation order.
     std::vector<TSpeedButton*> GroupButtons(int groupIndex) const;
     void RegisterButton(TSpeedButton* button) { buttons.push_back(button); }
+    void RegisterControl(TControl* control) { controls.push_back(control); }
 
     QMainWindow* Window() const { return window; }
     QWidget* Client() const { return client; }
@@ -64,4 +65,5 @@ private:
     std::unique_ptr<KeyFilter> keyFilter;
     std::vector<std::unique_ptr<TObject>> components;
     std::vector<TSpeedButton*> buttons;
+    std::vector<TControl*> controls; // in creation order
 };

@@ -381,20 +381,22 @@ class MarkedArea : public ShownEditorTest, public ::testing::WithParamInterface<
 } // namespace
 
 // What cannot show in a marked rectangle is left unpainted: the window's background under a box
-// that covers the rectangle, a bevel's inside. What can show is always repainted.
+// that covers the rectangle, a bevel's inside, a panel. What can show is always repainted.
 TEST_P(MarkedArea, RepaintsOnlyWhatCanShowThere)
 {
     TMain& main = Editor();
     QApplication::processEvents();
     PaintCounter window(main.Client()), bevel1(main.Bevel1->Widget()),
         bevel3(main.Bevel3->Widget()), canvas(main.pbTile->Widget()),
-        tileButton(main.sbTile->Widget());
+        tileButton(main.sbTile->Widget()), panel(main.plBlack->Widget());
     main.InvalidateRect(GetParam().Rect);
     QApplication::processEvents();
     EXPECT_EQ(window.Paints > 0, GetParam().WindowPainted);
     EXPECT_EQ(bevel1.Paints > 0, GetParam().Bevel1Painted);
     EXPECT_EQ(bevel3.Paints > 0, GetParam().Bevel3Painted);
     EXPECT_EQ(tileButton.Paints > 0, GetParam().TileButtonPainted);
+    // A panel is a window of its own: what its parent marks never repaints it.
+    EXPECT_EQ(panel.Paints, 0);
     EXPECT_EQ(canvas.Paints > 0, GetParam().Rect.Left < 132);
 }
 
@@ -405,5 +407,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"WholePreview", {136, 68, 168, 100}, false, false, false, false},
                       MarkCase{"AcrossTheCanvasEdge", {-4, -4, 20, 20}, true, true, false, false},
                       MarkCase{"OverThePreviewFrame", {134, 66, 150, 80}, true, false, true, false},
-                      MarkCase{"BrushFootprint", {4, -4, 140, 132}, true, true, true, true}),
+                      MarkCase{"BrushFootprint", {4, -4, 140, 132}, true, true, true, true},
+                      MarkCase{"InsideAPanel", {140, 10, 150, 20}, false, false, false, false}),
     [](const auto& param) { return std::string(param.param.Name); });
