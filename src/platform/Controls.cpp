@@ -560,7 +560,7 @@ public:
     }
 
 protected:
-    // The frame the style would paint, shown from its picture one edge at a time: the mask
+    // The frame the style would paint, shown from its picture one edge at a time: the box inside
     // makes the area to paint a ring, and Qt fills a ring line by line on its thread pool, where
     // one edge is a plain rectangle.
     void paintEvent(QPaintEvent*) override
@@ -584,15 +584,6 @@ protected:
         }
     }
 
-    // A bevel draws only its one-pixel frame. Masked to that ring, it no longer covers the box
-    // it frames, so a repaint of that box never has to paint the bevel over it as well.
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QFrame::resizeEvent(event);
-        const QRect whole = rect();
-        setMask(QRegion(whole).subtracted(QRegion(whole.adjusted(1, 1, -1, -1))));
-    }
-
 private:
     TLookPictures looks;
 };
@@ -601,4 +592,8 @@ private:
 
 TBevel::TBevel(TForm& owner, const std::string& name, TRect bounds)
     : TControl(owner, new BevelWidget(owner.Client()), name, bounds)
-{}
+{
+    // A bevel draws nothing inside its frame. Under every other control, the box it frames
+    // covers that inside, so a repaint of the box alone never paints the bevel as well.
+    Widget()->lower();
+}

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 
 namespace {
 
@@ -100,14 +101,16 @@ TEST_P(ControlPlace, StandsAtItsRectangleInTheClientAreaWithItsHint)
 
 INSTANTIATE_TEST_SUITE_P(Layout, ControlPlace, ::testing::ValuesIn(Controls), CaseName());
 
-TEST_F(EditorTest, LaterControlsLieAboveEarlierOnes)
+TEST_F(EditorTest, BevelsLieUnderEveryOtherControl)
 {
-    // The paint boxes must lie above the bevels that frame them, or the frames hide them.
+    // The boxes must lie above the bevels that frame them, or the frames hide them; and a
+    // bevel above its box would be painted again with every repaint of the box.
     TMain& main = Editor();
     const auto children = main.Client()->children();
-    EXPECT_LT(children.indexOf(main.Bevel1->Widget()), children.indexOf(main.pbTile->Widget()));
-    EXPECT_LT(children.indexOf(main.Bevel2->Widget()), children.indexOf(main.pbAll->Widget()));
-    EXPECT_LT(children.indexOf(main.Bevel3->Widget()), children.indexOf(main.sbTile->Widget()));
+    const std::set<QObject*> bevels{main.Bevel1->Widget(), main.Bevel2->Widget(),
+                                    main.Bevel3->Widget()};
+    for (qsizetype i = 0; i < children.size(); ++i)
+        EXPECT_EQ(bevels.count(children[i]), i < 3 ? 1u : 0u) << "child " << i;
 }
 
 TEST_F(EditorTest, ControlsStartWithTheirCaptionsAndStates)
