@@ -80,9 +80,13 @@ std::uint8_t NextRandomColor(std::uint32_t& state)
 
 void Randomize(TTile& tile, std::uint32_t& state)
 {
+    // A local copy: a byte store may alias the caller's state, which would send it through
+    // memory on every pixel.
+    std::uint32_t local = state;
     // Index order is column by column, each column from the top.
     for (std::uint8_t& v : tile)
-        v = NextRandomColor(state);
+        v = NextRandomColor(local);
+    state = local;
 }
 
 std::optional<std::uint8_t> FillColorFromAnswer(const std::string& answer)
