@@ -279,6 +279,13 @@ protected:
         });
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        QToolButton::changeEvent(event);
+        if (TLookPictures::MakesStale(*event))
+            looks.Forget();
+    }
+
 private:
     TSpeedButton& button;
     TLookPictures looks;
@@ -582,6 +589,13 @@ protected:
                                QRectF(edge.x() * ratio, edge.y() * ratio, edge.width() * ratio,
                                       edge.height() * ratio));
         }
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QFrame::changeEvent(event);
+        if (TLookPictures::MakesStale(*event))
+            looks.Forget();
     }
 
 private:

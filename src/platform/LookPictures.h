@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -53,6 +54,16 @@ public:
         }
         pictures.emplace_back(look, QPixmap::fromImage(std::move(image)));
         return pictures.back().second;
+    }
+
+    // Drops every picture; for a change the look does not name, as a new font or style.
+    void Forget() { pictures.clear(); }
+
+    // Whether a change of the widget makes its pictures stale.
+    static bool MakesStale(const QEvent& change)
+    {
+        return change.type() == QEvent::FontChange || change.type() == QEvent::StyleChange ||
+               change.type() == QEvent::PaletteChange;
     }
 
 private:

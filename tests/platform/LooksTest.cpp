@@ -113,6 +113,26 @@ TEST_F(ShownEditorTest, SpeedButtonsLookAsPlainToolButtonsPaintThem)
     }
 }
 
+// A remembered look must not outlive what it was painted with.
+TEST_F(ShownEditorTest, ASpeedButtonShowsANewFontAtOnce)
+{
+    TMain& main = Editor();
+    QWidget* shown = main.sbPaint->Widget();
+    ShownPicture(main, *main.sbPaint);
+    QFont bigger = shown->font();
+    bigger.setPixelSize(16);
+    shown->setFont(bigger);
+    const QImage plain = PlainPicture(*main.sbPaint, [&](QWidget* parent) {
+        auto* b = new QToolButton(parent);
+        b->setCheckable(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setText("Paint");
+        b->setChecked(true);
+        return b;
+    });
+    EXPECT_TRUE(ShownPicture(main, *main.sbPaint) == plain);
+}
+
 TEST_F(ShownEditorTest, BevelsLookAsPlainFramesPaintThem)
 {
     TMain& main = Editor();
