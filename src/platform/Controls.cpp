@@ -261,9 +261,15 @@ protected:
         button.SetDown(button.AllowAllUp() ? !button.Down() : true);
     }
 
-    // The look the style would paint, shown from its picture.
-    void paintEvent(QPaintEvent*) override
+    // The look the style would paint, shown from its picture. Qt's own styles paint a button
+    // from its state alone; another style may animate it, and a picture would keep one frame.
+    void paintEvent(QPaintEvent* event) override
     {
+        const QString styleName = style()->name();
+        if (styleName != "fusion" && styleName != "windows") {
+            QToolButton::paintEvent(event);
+            return;
+        }
         QStyleOptionToolButton option;
         initStyleOption(&option);
         const TLook look{static_cast<int>(option.state),

@@ -3,10 +3,12 @@
 #include "EditorFixture.h"
 
 #include <QApplication>
+#include <QCommonStyle>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QToolButton>
 
 namespace {
@@ -131,6 +133,40 @@ TEST_F(ShownEditorTest, ASpeedButtonShowsANewFontAtOnce)
         return b;
     });
     EXPECT_TRUE(ShownPicture(main, *main.sbPaint) == plain);
+}
+
+namespace {
+
+// A style that draws the next frame of an animation at each paint: a mark turning from green to
+// red and back in the button's corner.
+class BlinkingStyle : public QCommonStyle
+{
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override
+    {
+        QCommonStyle::drawComplexControl(control, option, painter, widget);
+        painter->fillRect(QRect(2, 2, 3, 3), ++frames % 2 ? Qt::red : Qt::green);
+    }
+    mutable int frames = 0;
+};
+
+} // namespace
+
+// A style other than Qt's own may animate a button: each paint must show its frame of the moment,
+// never a remembered one.
+TEST_F(ShownEditorTest, ASpeedButtonUnderAnotherStyleShowsEachFrame)
+{
+    TMain& main = Editor();
+    BlinkingStyle blinking;
+    main.sbFill->Widget()->setStyle(&blinking);
+    const QImage first = ShownPicture(main, *main.sbFill);
+    const QImage second = ShownPicture(main, *main.sbFill);
+    main.sbFill->Widget()->setStyle(nullptr);
+    ASSERT_GE(blinking.frames, 2);
+    EXPECT_NE(first.pixel(3, 3), second.pixel(3, 3));
+    EXPECT_EQ(second.pixel(3, 3),
+              (blinking.frames % 2 ? QColor(Qt::red) : QColor(Qt::green)).rgb());
 }
 
 TEST_F(ShownEditorTest, BevelsLookAsPlainFramesPaintThem)
