@@ -411,8 +411,7 @@ private:
 
     QColor Background() const
     {
-        const QWidget* owner = ownBackground ? this : parentWidget();
-        return owner->palette().color(QPalette::Window);
+        return ownBackground ? palette().color(QPalette::Window) : ParentBackground(*this);
     }
 
     const bool ownBackground;

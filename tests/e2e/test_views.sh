@@ -20,29 +20,30 @@ expect_pixel() {
     [ "$got" = "${RGB[$3]}" ] || e2e_fail "$4: pixel ($1, $2) is $got, expected ${RGB[$3]}"
 }
 
-# The canvas (client 4, 4) shows tile n in 8 x 8 cells: corners and centre of every cell.
-check_canvas() {
-    local x y v
+# A zoomed view of tile $1 with its top-left at client ($2, $3), $4 pixels a tile pixel, named $5:
+# each block is checked at the offsets that follow, from its top-left corner.
+check_blocks() {
+    local tile=$1 left=$2 top=$3 size=$4 name=$5 x y v d
+    shift 5
     for y in $(seq 0 15); do
         for x in $(seq 0 15); do
-            v=$(value "$1" "$x" "$y")
-            expect_pixel $((4 + 8 * x)) $((4 + 8 * y)) "$v" "canvas cell $x,$y of tile $1"
-            expect_pixel $((8 + 8 * x)) $((8 + 8 * y)) "$v" "canvas cell $x,$y of tile $1"
-            expect_pixel $((11 + 8 * x)) $((11 + 8 * y)) "$v" "canvas cell $x,$y of tile $1"
+            v=$(value "$tile" "$x" "$y")
+            for d in "$@"; do
+                expect_pixel $((left + size * x + d)) $((top + size * y + d)) "$v" \
+                    "$name $x,$y of tile $tile"
+            done
         done
     done
 }
 
+# The canvas (client 4, 4) shows tile n in 8 x 8 cells: corners and centre of every cell.
+check_canvas() {
+    check_blocks "$1" 4 4 8 "canvas cell" 0 4 7
+}
+
 # The preview (client 136, 68) shows tile n in 2 x 2 blocks.
 check_preview() {
-    local x y v
-    for y in $(seq 0 15); do
-        for x in $(seq 0 15); do
-            v=$(value "$1" "$x" "$y")
-            expect_pixel $((136 + 2 * x)) $((68 + 2 * y)) "$v" "preview block $x,$y of tile $1"
-            expect_pixel $((137 + 2 * x)) $((69 + 2 * y)) "$v" "preview block $x,$y of tile $1"
-        done
-    done
+    check_blocks "$1" 136 68 2 "preview block" 0 1
 }
 
 # The sheet (client 4, 136) shows every tile at 1:1, every pixel.

@@ -13,27 +13,6 @@
 
 namespace {
 
-// A plain label like the window's, on a plain widget of the window's palette.
-QImage PlainLabelPicture(const TControl& model, const std::string& text)
-{
-    QWidget parent;
-    parent.setPalette(model.Owner().Client()->palette());
-    parent.resize(model.Width(), model.Height());
-    auto* label = new QLabel(&parent);
-    const auto* shown = static_cast<const QLabel*>(model.Widget());
-    label->setFont(shown->font());
-    label->setPalette(shown->palette());
-    label->setAlignment(shown->alignment());
-    label->setFrameStyle(shown->frameStyle());
-    label->setLineWidth(shown->lineWidth());
-    // A panel shows its own colour; a label shows the window's.
-    label->setAutoFillBackground(shown->palette().color(QPalette::Window) !=
-                                 model.Owner().Client()->palette().color(QPalette::Window));
-    label->setGeometry(0, 0, model.Width(), model.Height());
-    label->setText(QString::fromStdString(text));
-    return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 // A plain widget made by `make` on a plain widget of the window's palette, as it paints.
 template <class Make> QImage PlainPicture(const TControl& model, Make make)
 {
@@ -45,6 +24,38 @@ template <class Make> QImage PlainPicture(const TControl& model, Make make)
     plain->setPalette(model.Widget()->palette());
     plain->setGeometry(0, 0, model.Width(), model.Height());
     return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A plain label like the window's, with the same text.
+QImage PlainLabelPicture(const TControl& model, const std::string& text)
+{
+    const auto* shown = static_cast<const QLabel*>(model.Widget());
+    return PlainPicture(model, [&](QWidget* parent) {
+        auto* label = new QLabel(parent);
+        label->setAlignment(shown->alignment());
+        label->setFrameStyle(shown->frameStyle());
+        label->setLineWidth(shown->lineWidth());
+        // A panel shows its own colour; a label shows the window's.
+        label->setAutoFillBackground(shown->palette().color(QPalette::Window) !=
+                                     parent->palette().color(QPalette::Window));
+        label->setText(QString::fromStdString(text));
+        return label;
+    });
+}
+
+// A plain tool button with the speed button's text, settings, state, font and palette.
+QImage PlainButtonPicture(const TSpeedButton& model)
+{
+    const auto* shown = static_cast<const QToolButton*>(model.Widget());
+    return PlainPicture(model, [shown](QWidget* parent) {
+        auto* b = new QToolButton(parent);
+        b->setCheckable(true);
+        b->setFocusPolicy(shown->focusPolicy());
+        b->setToolButtonStyle(shown->toolButtonStyle());
+        b->setText(shown->text());
+        b->setChecked(shown->isChecked());
+        return b;
+    });
 }
 
 QImage ShownPicture(TMain& main, const TControl& label)
@@ -99,16 +110,7 @@ TEST_F(ShownEditorTest, SpeedButtonsLookAsPlainToolButtonsPaintThem)
         pressed->SetDown(true);
         main.sbTile->SetDown(pressed == main.sbFill);
         for (TSpeedButton* button : buttons) {
-            const auto* shown = static_cast<const QToolButton*>(button->Widget());
-            const QImage plain = PlainPicture(*button, [&](QWidget* parent) {
-                auto* b = new QToolButton(parent);
-                b->setCheckable(true);
-                b->setFocusPolicy(shown->focusPolicy());
-                b->setToolButtonStyle(shown->toolButtonStyle());
-                b->setText(shown->text());
-                b->setChecked(shown->isChecked());
-                return b;
-            });
+            const QImage plain = PlainButtonPicture(*button);
             EXPECT_TRUE(ShownPicture(main, *button) == plain)
                 << button->Name << (button->Down() ? " down" : " up");
         }
@@ -124,14 +126,7 @@ TEST_F(ShownEditorTest, ASpeedButtonShowsANewFontAtOnce)
     QFont bigger = shown->font();
     bigger.setPixelSize(16);
     shown->setFont(bigger);
-    const QImage plain = PlainPicture(*main.sbPaint, [&](QWidget* parent) {
-        auto* b = new QToolButton(parent);
-        b->setCheckable(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setText("Paint");
-        b->setChecked(true);
-        return b;
-    });
+    const QImage plain = PlainButtonPicture(*main.sbPaint);
     EXPECT_TRUE(ShownPicture(main, *main.sbPaint) == plain);
 }
 
