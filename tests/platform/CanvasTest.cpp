@@ -1,7 +1,9 @@
 // The canvas's rectangle rules and clipping, on a small buffer drawn as a picture.
 #include "platform/Canvas.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,50 +42,95 @@ struct Sketch
 
 } // namespace
 
-TEST(Canvas, SolidPenOutlinesRightAndBottomExclusiveAndBrushFillsInside)
+namespace {
+
+// One rectangle drawn with a pen and a brush, each a colour or clear (nullopt).
+struct RectangleCase
 {
-    Sketch s;
-    TCanvas c = s.Canvas();
-    c.SetPenColor(Pen);
-    c.SetBrushColor(Fill);
-    c.Rectangle(1, 1, 6, 5);
-    EXPECT_EQ(s.Rows(), "........\n"
-                        ".ppppp..\n"
-                        ".pbbbp..\n"
-                        ".pbbbp..\n"
-                        ".ppppp..\n"
-                        "........\n");
+    const char* Name;
+    TRect Clip;
+    std::optional<TColor> PenColour, BrushColour;
+    TRect Drawn;
+    const char* Rows;
+};
+
+void PrintTo(const RectangleCase& c, std::ostream* os)
+{
+    *os << c.Name;
 }
 
-TEST(Canvas, PenAndBrushOfOneColourFillTheWholeBlockWithinTheClip)
+class RectangleRule : public ::testing::TestWithParam<RectangleCase>
 {
+};
+
+} // namespace
+
+TEST_P(RectangleRule, DrawsExactlyThesePixels)
+{
+    const RectangleCase& r = GetParam();
     Sketch s;
-    TCanvas c = s.Canvas({2, 0, 8, 4});
-    c.SetPenColor(Fill);
-    c.SetBrushColor(Fill);
-    c.Rectangle(1, 1, 5, 6);
-    EXPECT_EQ(s.Rows(), "........\n"
-                        "..bbb...\n"
-                        "..bbb...\n"
-                        "..bbb...\n"
-                        "........\n"
-                        "........\n");
+    TCanvas c = s.Canvas(r.Clip);
+    if (r.PenColour)
+        c.SetPenColor(*r.PenColour);
+    else
+        c.SetPenStyle(TPenStyle::psClear);
+    if (r.BrushColour)
+        c.SetBrushColor(*r.BrushColour);
+    else
+        c.SetBrushStyle(TBrushStyle::bsClear);
+    c.Rectangle(r.Drawn.Left, r.Drawn.Top, r.Drawn.Right, r.Drawn.Bottom);
+    EXPECT_EQ(s.Rows(), r.Rows);
 }
 
-TEST(Canvas, ClearBrushLeavesTheInsideAlone)
-{
-    Sketch s;
-    TCanvas c = s.Canvas();
-    c.SetPenColor(Pen);
-    c.SetBrushStyle(TBrushStyle::bsClear);
-    c.Rectangle(0, 0, 4, 3);
-    EXPECT_EQ(s.Rows(), "pppp....\n"
-                        "p..p....\n"
-                        "pppp....\n"
-                        "........\n"
-                        "........\n"
-                        "........\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, RectangleRule,
+    ::testing::Values(
+        // The outline runs along X1..X2-1 and Y1..Y2-1; the brush fills inside it.
+        RectangleCase{"SolidPenOutlinesRightAndBottomExclusive",
+                      {0, 0, W, H},
+                      Pen,
+                      Fill,
+                      {1, 1, 6, 5},
+                      "........\n"
+                      ".ppppp..\n"
+                      ".pbbbp..\n"
+                      ".pbbbp..\n"
+                      ".ppppp..\n"
+                      "........\n"},
+        RectangleCase{"PenAndBrushOfOneColourFillTheBlockWithinTheClip",
+                      {2, 0, 8, 4},
+                      Fill,
+                      Fill,
+                      {1, 1, 5, 6},
+                      "........\n"
+                      "..bbb...\n"
+                      "..bbb...\n"
+                      "..bbb...\n"
+                      "........\n"
+                      "........\n"},
+        RectangleCase{"ClearBrushLeavesTheInsideAlone",
+                      {0, 0, W, H},
+                      Pen,
+                      std::nullopt,
+                      {0, 0, 4, 3},
+                      "pppp....\n"
+                      "p..p....\n"
+                      "pppp....\n"
+                      "........\n"
+                      "........\n"
+                      "........\n"},
+        RectangleCase{"WithoutAPenTheFillStopsOnePixelShort",
+                      {0, 0, W, H},
+                      std::nullopt,
+                      Fill,
+                      {2, 1, 5, 4},
+                      "........\n"
+                      "..bb....\n"
+                      "..bb....\n"
+                      "........\n"
+                      "........\n"
+                      "........\n"}),
+    CaseName());
 
 TEST(Canvas, SettingABrushColourMakesAClearBrushSolidAgain)
 {
@@ -92,21 +139,6 @@ TEST(Canvas, SettingABrushColourMakesAClearBrushSolidAgain)
     c.SetBrushStyle(TBrushStyle::bsClear);
     c.SetBrushColor(Fill);
     EXPECT_EQ(c.BrushStyle(), TBrushStyle::bsSolid);
-}
-
-TEST(Canvas, WithoutAPenTheFillStopsOnePixelShortRightAndBelow)
-{
-    Sketch s;
-    TCanvas c = s.Canvas();
-    c.SetPenStyle(TPenStyle::psClear);
-    c.SetBrushColor(Fill);
-    c.Rectangle(2, 1, 5, 4);
-    EXPECT_EQ(s.Rows(), "........\n"
-                        "..bb....\n"
-                        "..bb....\n"
-                        "........\n"
-                        "........\n"
-                        "........\n");
 }
 
 TEST(Canvas, EveryWriteIsCutToTheClipRectangleAndTheImage)
@@ -212,4 +244,4 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockRowCase{"RowRunsPastTheImage", {0, 0, 30, 30}, 14, 8, 4, 4, 3, 1},
                       BlockRowCase{"ScaleTwo", {3, 1, 17, 9}, 1, 0, 3, 5, 5, 2},
                       BlockRowCase{"ScaleThreeOneBlock", {0, 0, 20, 10}, 6, 4, 2, 2, 1, 3}),
-    [](const auto& param) { return std::string(param.param.Name); });
+    CaseName());

@@ -1,6 +1,7 @@
 // A fresh editor window in an empty temporary folder, with every seam scripted.
 #pragma once
 
+#include "CaseName.h"
 #include "Seams.h"
 #include "TilePictures.h"
 #include "ui/Mainunit.h"
@@ -18,15 +19,6 @@ struct Invalidation
     bool operator==(const Invalidation&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Invalidation& inv);
-
-// Names a parameterised case after its Name field.
-struct CaseName
-{
-    template <class T> std::string operator()(const ::testing::TestParamInfo<T>& i) const
-    {
-        return i.param.Name;
-    }
-};
 
 class EditorTest : public ::testing::Test
 {

@@ -412,4 +412,4 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"OverThePreviewFrame", {134, 66, 150, 80}, true, false, true, false},
                       MarkCase{"BrushFootprint", {4, -4, 140, 132}, true, true, true, true},
                       MarkCase{"InsideAPanel", {140, 10, 150, 20}, false, false, false, false}),
-    [](const auto& param) { return std::string(param.param.Name); });
+    CaseName());
