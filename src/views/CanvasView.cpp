@@ -56,18 +56,8 @@ void DrawCursorBox(TCanvas& canvas, const TMain& m)
 void TMain::pbTilePaint(TObject*)
 {
     TCanvas& canvas = pbTile->Canvas();
-    const TRect clip = canvas.ClipRect;
-    const TTile& tile = Tiles[CurTile];
-    // Only the cells whose corner lies in the clip are drawn, so only those are visited. Each
-    // cell is outlined and filled in its own colour: one solid block.
-    const int firstX = FirstCellFrom(clip.Left, CellSize);
-    const int lastX = FirstCellFrom(clip.Right, CellSize);
-    const int lastY = FirstCellFrom(clip.Bottom, CellSize);
-    for (int y = FirstCellFrom(clip.Top, CellSize); y < lastY; ++y) {
-        canvas.FillBlocks(
-            CellSize * firstX, CellSize * y, CellSize, CellSize, lastX - firstX,
-            [&tile, firstX, y](int i) { return ArgbOfByte[tile[PixelIndex(firstX + i, y)]]; });
-    }
+    // Each cell is outlined and filled in its own colour: one solid block.
+    DrawEnlargedTile<CellSize>(canvas, Tiles[CurTile]);
     if (!CursorInside)
         return;
     canvas.SetBrushStyle(TBrushStyle::bsClear);

@@ -95,18 +95,8 @@ void TMain::pbAllPaint(TObject*)
 
 void TMain::pbPreviewPaint(TObject*)
 {
-    TCanvas& canvas = pbPreview->Canvas();
-    const TRect clip = canvas.ClipRect;
-    const TTile& tile = Tiles[CurTile];
     // A pen-less rectangle one pixel past each block fills just the block: 2 x 2 blocks.
-    const int firstX = FirstCellFrom(clip.Left, BlockSize);
-    const int lastX = FirstCellFrom(clip.Right, BlockSize);
-    const int lastY = FirstCellFrom(clip.Bottom, BlockSize);
-    for (int y = FirstCellFrom(clip.Top, BlockSize); y < lastY; ++y) {
-        canvas.FillBlocks(
-            BlockSize * firstX, BlockSize * y, BlockSize, BlockSize, lastX - firstX,
-            [&tile, firstX, y](int i) { return ArgbOfByte[tile[PixelIndex(firstX + i, y)]]; });
-    }
+    DrawEnlargedTile<BlockSize>(pbPreview->Canvas(), Tiles[CurTile]);
 }
 
 void TMain::pbAllMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y)

@@ -43,3 +43,18 @@ constexpr std::array<std::uint32_t, 256> ArgbOfByte = [] {
         table[static_cast<std::size_t>(v)] = ToArgb(ColorOf(v));
     return table;
 }();
+
+// Draws `tile` with each pixel a Size x Size block in its colour, only the blocks whose corner lies
+// in the clip: the canvas's cells (outlined and filled in one colour) and the preview's blocks.
+template <int Size> void DrawEnlargedTile(TCanvas& canvas, const TTile& tile)
+{
+    const TRect clip = canvas.ClipRect;
+    const int firstX = FirstCellFrom(clip.Left, Size);
+    const int lastX = FirstCellFrom(clip.Right, Size);
+    const int lastY = FirstCellFrom(clip.Bottom, Size);
+    for (int y = FirstCellFrom(clip.Top, Size); y < lastY; ++y) {
+        canvas.FillBlocks(
+            Size * firstX, Size * y, Size, Size, lastX - firstX,
+            [&tile, firstX, y](int i) { return ArgbOfByte[tile[PixelIndex(firstX + i, y)]]; });
+    }
+}
