@@ -13,6 +13,8 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -141,14 +143,19 @@ int ToPng(const std::vector<std::string>& args, std::ostream&)
     return ExitOk;
 }
 
+// What a picture holds, or an input error naming the picture's file.
+template <class T> T Decoded(std::variant<T, TPictureError> read, const std::string& name)
+{
+    if (auto* error = std::get_if<TPictureError>(&read))
+        throw InputError(name + ": " + error->Message);
+    return std::get<T>(std::move(read));
+}
+
 int FromPng(const std::vector<std::string>& args, std::ostream&)
 {
     const TArgs a = ParseArgs(args, 1, false);
     ExpectCount(a, 2, "frompng");
-    auto bank = ImageToBank(LoadPicture(a.Positional[0]));
-    if (auto* error = std::get_if<TPictureError>(&bank))
-        throw InputError(a.Positional[0] + ": " + error->Message);
-    SaveBank(a.Positional[1], std::get<TBank>(bank));
+    SaveBank(a.Positional[1], Decoded(ImageToBank(LoadPicture(a.Positional[0])), a.Positional[0]));
     return ExitOk;
 }
 
@@ -176,10 +183,8 @@ int TileFromPng(const std::vector<std::string>& args, std::ostream&)
 {
     const TArgs a = ParseArgs(args, 2, false);
     ExpectCount(a, 2, "tile frompng");
-    auto tile = ImageToTile(LoadPicture(a.Positional[0]));
-    if (auto* error = std::get_if<TPictureError>(&tile))
-        throw InputError(a.Positional[0] + ": " + error->Message);
-    if (WriteSingleTileFile(a.Positional[1], std::get<TTile>(tile)) == TWriteResult::CannotCreate)
+    const TTile tile = Decoded(ImageToTile(LoadPicture(a.Positional[0])), a.Positional[0]);
+    if (WriteSingleTileFile(a.Positional[1], tile) == TWriteResult::CannotCreate)
         throw InputError("cannot create " + a.Positional[1]);
     return ExitOk;
 }
