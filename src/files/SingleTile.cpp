@@ -18,9 +18,9 @@ void StoreColors(const TTile& bytes, TTile& tile)
 
 } // namespace
 
-TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)
+TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile, int* error)
 {
-    return WriteFileSafely(name, tile.data(), tile.size());
+    return WriteFileSafely(name, tile.data(), tile.size(), error);
 }
 
 bool ReadSingleTileFile(const std::string& name, TTile& tile)

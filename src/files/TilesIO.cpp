@@ -15,9 +15,9 @@ bool ReadTilesImage(const std::string& name, TTilesImage& image)
     return true;
 }
 
-TWriteResult WriteTilesFile(const std::string& name, const TBank& bank)
+TWriteResult WriteTilesFile(const std::string& name, const TBank& bank, int* error)
 {
     TTilesImage image{};
     PackBank(bank, image);
-    return WriteFileSafely(name, image.data(), SavedByteCount(image));
+    return WriteFileSafely(name, image.data(), SavedByteCount(image), error);
 }

@@ -8,6 +8,7 @@
 #include "transforms/TileOps.h"
 
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -100,10 +101,16 @@ std::vector<std::uint8_t> ReadInput(const std::string& name, std::size_t maxByte
     return bytes;
 }
 
+[[noreturn]] void CannotCreate(const std::string& name, int error)
+{
+    throw InputError("cannot create " + name + ": " + std::strerror(error));
+}
+
 void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    if (WriteFileSafely(name, bytes.data(), bytes.size()) == TWriteResult::CannotCreate)
-        throw InputError("cannot create " + name);
+    int error = 0;
+    if (WriteFileSafely(name, bytes.data(), bytes.size(), &error) == TWriteResult::CannotCreate)
+        CannotCreate(name, error);
 }
 
 // The bank as the editor loads it; a file the editor cannot open is an error here.
@@ -121,8 +128,9 @@ TBank LoadBank(const std::string& name)
 
 void SaveBank(const std::string& name, const TBank& bank)
 {
-    if (WriteTilesFile(name, bank) == TWriteResult::CannotCreate)
-        throw InputError("cannot create " + name);
+    int error = 0;
+    if (WriteTilesFile(name, bank, &error) == TWriteResult::CannotCreate)
+        CannotCreate(name, error);
 }
 
 TRgbImage LoadPicture(const std::string& name)
@@ -184,8 +192,9 @@ int TileFromPng(const std::vector<std::string>& args, std::ostream&)
     const TArgs a = ParseArgs(args, 2, false);
     ExpectCount(a, 2, "tile frompng");
     const TTile tile = Decoded(ImageToTile(LoadPicture(a.Positional[0])), a.Positional[0]);
-    if (WriteSingleTileFile(a.Positional[1], tile) == TWriteResult::CannotCreate)
-        throw InputError("cannot create " + a.Positional[1]);
+    int error = 0;
+    if (WriteSingleTileFile(a.Positional[1], tile, &error) == TWriteResult::CannotCreate)
+        CannotCreate(a.Positional[1], error);
     return ExitOk;
 }
 

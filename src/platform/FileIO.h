@@ -87,9 +87,10 @@ enum class TWriteResult
 // Replaces the file `name` with `size` bytes of `data`. A regular file (or a new one) is written
 // to a temporary file beside it, flushed and renamed over it, keeping its permissions; a symbolic
 // link is followed so the link stays. CannotCreate when the file cannot be made (read-only,
-// folder missing, a directory); EInOutError for failures after that. Either way an existing file
-// is left as it was.
-TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size);
+// folder missing, a directory), with the system's reason in *error when asked; EInOutError for
+// failures after that. Either way an existing file is left as it was.
+TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
+                             int* error = nullptr);
 
 // Whether the path is an existing file whose mode grants no write permission.
 bool IsMarkedReadOnly(const std::string& name);
