@@ -1,11 +1,13 @@
-// Error codes, the file-system seam, reading handles and the safe replacing write.
+// Error codes, the file-system seam and reading handles.
 #include "platform/FileIO.h"
 #include "platform/FileTransfer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +83,14 @@ int TFileSystem::Fchmod(int fd, mode_t mode)
 {
     return ::fchmod(fd, mode);
 }
+int TFileSystem::Fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+int TFileSystem::Ftruncate(int fd, off_t length)
+{
+    return ::ftruncate(fd, length);
+}
 int TFileSystem::Close(int fd)
 {
     return ::close(fd);
@@ -108,6 +118,27 @@ int TFileSystem::Fstat(int fd, struct stat* st)
 ssize_t TFileSystem::Readlink(const std::string& path, char* buf, std::size_t size)
 {
     return ::readlink(path.c_str(), buf, size);
+}
+int TFileSystem::Access(const std::string& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+}
+ssize_t TFileSystem::Getxattr(const std::string& path, const char* name, void* value,
+                              std::size_t size)
+{
+    return ::getxattr(path.c_str(), name, value, size);
+}
+int TFileSystem::ReadDirectory(const std::string& path, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return -1;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    return ::closedir(dir);
 }
 
 namespace {

@@ -41,6 +41,8 @@ public:
     virtual ssize_t Write(int fd, const void* buf, std::size_t count);
     virtual int Fsync(int fd);
     virtual int Fchmod(int fd, mode_t mode);
+    virtual int Fchown(int fd, uid_t owner, gid_t group);
+    virtual int Ftruncate(int fd, off_t length);
     virtual int Close(int fd);
     virtual int Rename(const std::string& from, const std::string& to);
     virtual int Unlink(const std::string& path);
@@ -48,6 +50,12 @@ public:
     virtual int Lstat(const std::string& path, struct stat* st);
     virtual int Fstat(int fd, struct stat* st);
     virtual ssize_t Readlink(const std::string& path, char* buf, std::size_t size);
+    // Whether the effective user may access the path so (faccessat with AT_EACCESS).
+    virtual int Access(const std::string& path, int mode);
+    virtual ssize_t Getxattr(const std::string& path, const char* name, void* value,
+                             std::size_t size);
+    // The names in a folder, without "." and "..".
+    virtual int ReadDirectory(const std::string& path, std::vector<std::string>& names);
 };
 
 TFileSystem& FileSystem();
@@ -84,11 +92,15 @@ enum class TWriteResult
     CannotCreate
 };
 
-// Replaces the file `name` with `size` bytes of `data`. A regular file (or a new one) is written
-// to a temporary file beside it, flushed and renamed over it, keeping its permissions; a symbolic
-// link is followed so the link stays. CannotCreate when the file cannot be made (read-only,
-// folder missing, a directory), with the system's reason in *error when asked; EInOutError for
-// failures after that. Either way an existing file is left as it was.
+// Replaces the file `name` with `size` bytes of `data`, only where this user may write that file.
+// A regular file (or a new one) is written to a temporary file beside it, readable by this user
+// alone until it takes the old file's owner, group and mode, then flushed and renamed over it, and
+// the folder flushed; a symbolic link is followed so the link stays. Written in place instead: a
+// file with other hard links or an access list, one the folder does not let this user replace,
+// devices and pipes (never waiting for a pipe's reader). CannotCreate when the file cannot be
+// made (read-only, folder missing, a directory, a pipe with no reader), with the system's reason
+// in *error when asked; EInOutError for failures after that. A failure before the rename leaves
+// an existing file as it was.
 TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
                              int* error = nullptr);
 

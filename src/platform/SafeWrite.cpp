@@ -1,13 +1,23 @@
-// The safe replacing write: a temporary file beside the target, flushed and renamed over it.
+// The safe replacing write: a private temporary file beside the target, given the target's owner
+// and mode, flushed and renamed over it; written in place where a rename would be wrong.
 #include "platform/FileIO.h"
 #include "platform/FileTransfer.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+TWriteResult Refuse(int* error, int why)
+{
+    if (error)
+        *error = why;
+    return TWriteResult::CannotCreate;
+}
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -15,6 +25,11 @@ std::string DirectoryOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
 }
 
 // Follows symbolic links to the file they finally name, even when that file does not exist yet.
@@ -36,7 +51,142 @@ std::string ResolveLinks(std::string path)
     return path;
 }
 
-// A temporary file beside the target; removed again unless Commit succeeded.
+// Temporary files are named ".NAME.PID-N.tmp" beside their target. A name too long for a file
+// system's 255 bytes is cut, and a hash of the whole keeps it apart from names that start alike.
+std::string TempPrefix(const std::string& target)
+{
+    std::string base = BaseOf(target);
+    if (base.size() > 200) {
+        std::uint64_t hash = 14695981039346656037u;
+        for (const unsigned char c : base)
+            hash = (hash ^ c) * 1099511628211u;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        base = base.substr(0, 180) + "~" + hex;
+    }
+    return "." + base + ".";
+}
+
+// The process number of a temporary file of ours with this prefix, or 0 for any other name.
+long TempOwnerPid(const std::string& entry, const std::string& prefix)
+{
+    const std::string suffix = ".tmp";
+    if (entry.size() <= prefix.size() + suffix.size() ||
+        entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string middle =
+        entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+    const auto dash = middle.find('-');
+    const auto digits = [](const std::string& s, std::size_t most) {
+        return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == s.npos;
+    };
+    if (dash == middle.npos || !digits(middle.substr(0, dash), 9) ||
+        !digits(middle.substr(dash + 1), 10))
+        return 0;
+    return std::stol(middle.substr(0, dash));
+}
+
+bool ProcessIsGone(long pid)
+{
+    // Another user's process answers EPERM: it is running, and its file is left alone.
+    return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// Removes the temporary files that killed saves of this target left behind. A file of ours from
+// this very process is never there between saves, so one with our number is a leftover too.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::string dir = DirectoryOf(target);
+    const std::string prefix = TempPrefix(target);
+    std::vector<std::string> entries;
+    if (FileSystem().ReadDirectory(dir, entries) != 0)
+        return;
+    for (const std::string& entry : entries) {
+        const long pid = TempOwnerPid(entry, prefix);
+        struct stat st
+        {
+        };
+        const std::string path = dir + "/" + entry;
+        if (pid > 0 && ProcessIsGone(pid) && FileSystem().Lstat(path, &st) == 0 &&
+            S_ISREG(st.st_mode))
+            FileSystem().Unlink(path);
+    }
+}
+
+mode_t CurrentUmask()
+{
+    // Read, not set: setting it even for a moment races with any other thread creating a file.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+void WriteBlock(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::size_t put = Transfer(size, [&](std::size_t done, std::size_t left) {
+        return FileSystem().Write(fd, bytes + done, left);
+    });
+    if (put < size)
+        throw EInOutError(ioDiskFull);
+}
+
+// The target's owner and group where this process may give them (root always, a user its own
+// groups), then its permission bits. The set-id bits stay only when both owner and group were
+// kept; the bits of a group that was not kept are cut to those of others, so the saver's group
+// reads no more than it could before.
+void TakeOwnerAndMode(int fd, const struct stat& old)
+{
+    if (FileSystem().Fchown(fd, old.st_uid, old.st_gid) != 0)
+        FileSystem().Fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    struct stat now
+    {
+    };
+    if (FileSystem().Fstat(fd, &now) != 0)
+        ThrowErrno();
+    mode_t mode = old.st_mode & 07777;
+    const bool ownerKept = now.st_uid == old.st_uid;
+    const bool groupKept = now.st_gid == old.st_gid;
+    if (!ownerKept || !groupKept)
+        mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+    if (!groupKept)
+        mode = (mode & static_cast<mode_t>(~070)) | (mode & 070 & ((mode & 07) << 3));
+    if (FileSystem().Fchmod(fd, mode) != 0)
+        ThrowErrno();
+}
+
+// Flushes the folder so the rename itself survives a power cut.
+void SyncFolder(const std::string& dir)
+{
+    const int fd = FileSystem().Open(dir, O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0) {
+        // A folder this user may write but not read cannot be opened to flush; the rename stands.
+        if (errno == EACCES)
+            return;
+        ThrowErrno();
+    }
+    // Some file systems cannot flush a folder at all (EINVAL); that is not a failed save.
+    const bool synced = FileSystem().Fsync(fd) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    const bool closed = FileSystem().Close(fd) == 0;
+    if (!synced)
+        throw EInOutError(IoCodeFromErrno(syncError));
+    if (!closed)
+        ThrowErrno();
+}
+
+// A temporary file beside the target, readable by this user alone; removed unless committed.
 class TTempFile
 {
 public:
@@ -52,13 +202,11 @@ public:
     bool Create()
     {
         static unsigned counter = 0;
-        const std::string dir = DirectoryOf(target);
-        // Short enough for any file system's name limit, whatever the target's length.
-        const std::string base = target.substr(target.rfind('/') + 1).substr(0, 64);
+        const std::string stem = DirectoryOf(target) + "/" + TempPrefix(target);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = dir + "/." + base + "." + std::to_string(::getpid()) + "-" +
-                                     std::to_string(++counter) + ".tmp";
-            fd = FileSystem().Open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            const std::string name =
+                stem + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+            fd = FileSystem().Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
             if (fd >= 0) {
                 path = name;
                 return true;
@@ -69,19 +217,15 @@ public:
         return false;
     }
 
-    void Write(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        const std::size_t put = Transfer(size, [&](std::size_t done, std::size_t left) {
-            return FileSystem().Write(fd, bytes + done, left);
-        });
-        if (put < size)
-            throw EInOutError(ioDiskFull);
-    }
+    void Write(const void* data, std::size_t size) { WriteBlock(fd, data, size); }
 
+    // Gives the file the old one's owner and mode (a new one the usual mode), flushes it and
+    // renames it over the target.
     void Commit(const struct stat* old)
     {
-        if (old && FileSystem().Fchmod(fd, old->st_mode & 07777) != 0)
+        if (old)
+            TakeOwnerAndMode(fd, *old);
+        else if (FileSystem().Fchmod(fd, 0666 & ~CurrentUmask()) != 0)
             ThrowErrno();
         if (FileSystem().Fsync(fd) != 0)
             ThrowErrno();
@@ -92,6 +236,7 @@ public:
         if (FileSystem().Rename(path, target) != 0)
             ThrowErrno();
         path.clear();
+        SyncFolder(DirectoryOf(target));
     }
 
 private:
@@ -100,28 +245,56 @@ private:
     int fd = -1;
 };
 
-// Devices and pipes cannot be replaced by a rename; they are written where they are.
-TWriteResult WriteInPlace(const std::string& name, const void* data, std::size_t size)
+// Writes the existing file where it is. A regular file is written over and then cut to length,
+// so a full disk still finds its old blocks; devices and pipes get their bytes as a stream.
+TWriteResult WriteInPlace(const std::string& target, const struct stat& old, const void* data,
+                          std::size_t size, int* error)
 {
-    const int fd = FileSystem().Open(name, O_WRONLY | O_TRUNC, 0);
+    const bool regular = S_ISREG(old.st_mode);
+    const bool device = S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode);
+    int flags = O_WRONLY | O_NOCTTY;
+    // A pipe with no reader then fails at once instead of waiting for one.
+    if (!device)
+        flags |= O_NONBLOCK;
+    if (!regular)
+        flags |= O_TRUNC;
+    const int fd = FileSystem().Open(target, flags, 0);
     if (fd < 0)
-        return TWriteResult::CannotCreate;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::size_t put = 0;
+        return Refuse(error, errno);
     try {
-        put = Transfer(size, [&](std::size_t done, std::size_t left) {
-            return FileSystem().Write(fd, bytes + done, left);
-        });
+        WriteBlock(fd, data, size);
+        if (regular && FileSystem().Ftruncate(fd, static_cast<off_t>(size)) != 0)
+            ThrowErrno();
+        if (regular && FileSystem().Fsync(fd) != 0)
+            ThrowErrno();
     } catch (...) {
         FileSystem().Close(fd);
         throw;
     }
-    const bool closed = FileSystem().Close(fd) == 0;
-    if (put < size)
-        throw EInOutError(ioDiskFull);
-    if (!closed)
+    if (FileSystem().Close(fd) != 0)
         ThrowErrno();
     return TWriteResult::Written;
+}
+
+// Where a new file renamed over the old one would be wrong.
+bool MustWriteInPlace(const std::string& target, const struct stat& old)
+{
+    if (!S_ISREG(old.st_mode))
+        return true;
+    // Every other link would keep the old contents.
+    if (old.st_nlink > 1)
+        return true;
+    // A copy would lose the access list, and its group bits (the list's mask) would then widen
+    // what the file's group may do.
+    if (FileSystem().Getxattr(target, "system.posix_acl_access", nullptr, 0) > 0)
+        return true;
+    // In a sticky folder only the file's or the folder's owner may rename over the file.
+    struct stat folder
+    {
+    };
+    const uid_t me = ::geteuid();
+    return FileSystem().Stat(DirectoryOf(target), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           me != 0 && old.st_uid != me && folder.st_uid != me;
 }
 
 } // namespace
@@ -129,30 +302,34 @@ TWriteResult WriteInPlace(const std::string& name, const void* data, std::size_t
 TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
                              int* error)
 {
-    const auto refuse = [error](int why) {
-        if (error)
-            *error = why;
-        return TWriteResult::CannotCreate;
-    };
     if (name.empty())
-        return refuse(ENOENT);
+        return Refuse(error, ENOENT);
     const std::string target = ResolveLinks(name);
     struct stat old
     {
     };
     const bool exists = FileSystem().Stat(target, &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        return refuse(EISDIR);
-    if (exists && (old.st_mode & 0222) == 0)
-        return refuse(EACCES);
-    if (exists && !S_ISREG(old.st_mode)) {
-        const TWriteResult result = WriteInPlace(target, data, size);
-        return result == TWriteResult::CannotCreate ? refuse(errno) : result;
+    if (exists) {
+        if (S_ISDIR(old.st_mode))
+            return Refuse(error, EISDIR);
+        // No write bit is read-only for every user, root too; then the user's own permission.
+        if ((old.st_mode & 0222) == 0)
+            return Refuse(error, EACCES);
+        if (FileSystem().Access(target, W_OK) != 0)
+            return Refuse(error, errno);
+        if (MustWriteInPlace(target, old))
+            return WriteInPlace(target, old, data, size, error);
     }
 
+    RemoveStaleTemporaries(target);
     TTempFile temp(target);
-    if (!temp.Create())
-        return refuse(errno);
+    if (!temp.Create()) {
+        const int why = errno;
+        // A folder this user may not write, holding a file they may: written where it is.
+        if (exists && (why == EACCES || why == EPERM))
+            return WriteInPlace(target, old, data, size, error);
+        return Refuse(error, why);
+    }
     temp.Write(data, size);
     temp.Commit(exists ? &old : nullptr);
     return TWriteResult::Written;

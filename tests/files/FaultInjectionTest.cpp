@@ -40,21 +40,55 @@ protected:
         }
     }
 
-    // The system calls a clean run makes, as (op, occurrence) pairs.
-    std::vector<FaultyFileSystem::Fault> Steps()
+    // A step of a clean run: the call, and whether it comes after the rename.
+    struct Step
+    {
+        FaultyFileSystem::Fault Fault;
+        bool AfterRename = false;
+    };
+
+    // The system calls a clean run makes, each as the fault that fails it.
+    std::vector<Step> Steps()
     {
         files.Calls.clear();
         Run();
-        std::vector<FaultyFileSystem::Fault> steps;
+        std::vector<Step> steps;
         std::map<std::string, int> seen;
-        for (const std::string& op : files.Calls)
-            steps.push_back(FaultyFileSystem::Fault{op, ++seen[op], EIO, false});
+        bool renamed = false;
+        for (const std::string& op : files.Calls) {
+            steps.push_back(Step{FaultyFileSystem::Fault{op, ++seen[op], EIO, false}, renamed});
+            renamed = renamed || op == "Rename";
+        }
         return steps;
+    }
+
+    // The one box shown, as the failure of this step should give it.
+    void ExpectReported(const Step& step)
+    {
+        const auto messages = dialogs.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        const auto& shown = messages[0];
+        const bool refused =
+            step.Fault.Op == "Access" || (step.Fault.Op == "Open" && step.Fault.Occurrence == 1);
+        if (refused) {
+            const std::string target = GetParam().Target;
+            const std::string name =
+                std::string(GetParam().Name) == "Save" ? target : Folder() + "/" + target;
+            EXPECT_EQ(shown.Text, GetParam().CannotCreate + name);
+            EXPECT_EQ(shown.Icon, TMsgIcon::None);
+        } else {
+            EXPECT_EQ(shown.Icon, TMsgIcon::Stop);
+            EXPECT_EQ(shown.Caption, "Moravane Editor");
+            EXPECT_EQ(shown.Text, step.Fault.Short ? "Disk full." : "I/O error 1005.");
+        }
     }
 };
 
 } // namespace
 
+// Before the rename a failure keeps the old file; after it (flushing the folder) the new file is
+// in place and the failure is still reported. Failing to give the file its owner is no failure
+// when this process owns it already.
 TEST_P(EveryWriteStep, LeavesTheOldFileTheBankAndNoStrayFile)
 {
     const std::string target = GetParam().Target;
@@ -64,28 +98,31 @@ TEST_P(EveryWriteStep, LeavesTheOldFileTheBankAndNoStrayFile)
     WriteBytes(target, old);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     auto steps = Steps();
-    ASSERT_NE(ReadBytes(target), old) << "a clean run must change the file";
+    const std::vector<std::uint8_t> saved = ReadBytes(target);
+    ASSERT_NE(saved, old) << "a clean run must change the file";
     // Short writes as well as failing ones.
     for (std::size_t i = 0, n = steps.size(); i < n; ++i)
-        if (steps[i].Op == "Write")
-            steps.push_back(FaultyFileSystem::Fault{"Write", steps[i].Occurrence, 0, true});
+        if (steps[i].Fault.Op == "Write")
+            steps.push_back(
+                Step{FaultyFileSystem::Fault{"Write", steps[i].Fault.Occurrence, 0, true}, false});
 
-    int checked = 0;
+    std::map<std::string, int> checked;
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.Op + " #" + std::to_string(step.Occurrence) +
-                     (step.Short ? " (short)" : ""));
+        SCOPED_TRACE(step.Fault.Op + " #" + std::to_string(step.Fault.Occurrence) +
+                     (step.Fault.Short ? " (short)" : ""));
         WriteBytes(target, old);
         ASSERT_EQ(chmod(target.c_str(), 0640), 0);
         const TBank bank = main.Tiles;
         dialogs.Log.clear();
-        files.Armed = step;
+        files.Armed = step.Fault;
         Run();
         const bool fired = !files.Armed.has_value();
         files.Armed.reset();
         if (!fired)
             continue;
-        ++checked;
-        EXPECT_EQ(ReadBytes(target), old);
+        ++checked[step.Fault.Op];
+        const bool harmless = step.Fault.Op == "Fchown";
+        EXPECT_EQ(ReadBytes(target), step.AfterRename || harmless ? saved : old);
         struct stat st
         {
         };
@@ -93,23 +130,22 @@ TEST_P(EveryWriteStep, LeavesTheOldFileTheBankAndNoStrayFile)
         EXPECT_EQ(st.st_mode & 0777, 0640u);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{target});
         EXPECT_EQ(main.Tiles, bank);
-        const auto messages = dialogs.Messages();
-        ASSERT_EQ(messages.size(), 1u);
-        const auto& shown = messages[0];
-        if (step.Op == "Open") {
-            const std::string name =
-                std::string(GetParam().Name) == "Save" ? target : Folder() + "/" + target;
-            EXPECT_EQ(shown.Text, GetParam().CannotCreate + name);
-            EXPECT_EQ(shown.Icon, TMsgIcon::None);
-        } else {
-            EXPECT_EQ(shown.Icon, TMsgIcon::Stop);
-            EXPECT_EQ(shown.Caption, "Moravane Editor");
-            EXPECT_EQ(shown.Text, step.Short ? "Disk full." : "I/O error 1005.");
-        }
+        if (harmless)
+            EXPECT_TRUE(dialogs.Messages().empty());
+        else
+            ExpectReported(step);
     }
-    // Open, Write, Fchmod, Fsync, Close, Rename: each must have been failed at least once.
-    EXPECT_GE(checked, 7) << "steps failed: " << checked;
-    std::cout << "[ note     ] " << GetParam().Name << ": " << checked
+    for (const char* op :
+         {"Access", "Open", "Write", "Fchown", "Fchmod", "Fsync", "Close", "Rename"})
+        EXPECT_GE(checked[op], 1) << op << " was never failed";
+    // The folder is opened, flushed and closed after the rename.
+    EXPECT_GE(checked["Open"], 2);
+    EXPECT_GE(checked["Fsync"], 2);
+    EXPECT_GE(checked["Close"], 2);
+    int total = 0;
+    for (const auto& [op, count] : checked)
+        total += count;
+    std::cout << "[ note     ] " << GetParam().Name << ": " << total
               << " failing steps, all safe\n";
 }
 

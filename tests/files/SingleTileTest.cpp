@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Failed to save no/such/tile.mrv", TMsgIcon::None},
         ExportFaultCase{"ReadOnlyTarget", "ro.mrv", std::nullopt, "Failed to save ro.mrv",
                         TMsgIcon::None},
-        ExportFaultCase{"CreateFails", "keep.mrv", FaultyFileSystem::Fault{"Open", 1, EACCES},
+        ExportFaultCase{"CreateFails", "keep.mrv", FaultyFileSystem::Fault{"Open", 1, ENOSPC},
                         "Failed to save keep.mrv", TMsgIcon::None},
         ExportFaultCase{"DiskTakesHalf", "keep.mrv", FaultyFileSystem::Fault{"Write", 1, 0, true},
                         "Disk full.", TMsgIcon::Stop},

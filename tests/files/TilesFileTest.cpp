@@ -318,7 +318,7 @@ TEST_P(SaveFault, LeavesThePreviousFileIntact)
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFault,
     ::testing::Values(
-        FaultCase{"CreateFails", {"Open", 1, EACCES}, "Failed to create tiles.cga", TMsgIcon::None},
+        FaultCase{"CreateFails", {"Open", 1, ENOSPC}, "Failed to create tiles.cga", TMsgIcon::None},
         FaultCase{"ShortWrite", {"Write", 1, 0, true}, "Disk full.", TMsgIcon::Stop},
         FaultCase{"WriteError", {"Write", 1, EIO}, "I/O error 1005.", TMsgIcon::Stop},
         FaultCase{"DiskFull", {"Write", 1, ENOSPC}, "Disk full.", TMsgIcon::Stop},

@@ -2,6 +2,7 @@
 #include "Seams.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 void ScriptedDialogs::MessageBox(const std::string& caption, const std::string& text, TMsgIcon icon)
 {
@@ -54,6 +55,8 @@ bool FaultyFileSystem::Hit(const std::string& op)
 int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode)
 {
     const bool fail = Hit("Open");
+    if (flags & O_CREAT)
+        CreateModes.push_back(mode);
     return fail ? -1 : TFileSystem::Open(path, flags, mode);
 }
 
@@ -91,6 +94,21 @@ int FaultyFileSystem::Fsync(int fd)
 int FaultyFileSystem::Fchmod(int fd, mode_t mode)
 {
     return Hit("Fchmod") ? -1 : TFileSystem::Fchmod(fd, mode);
+}
+
+int FaultyFileSystem::Fchown(int fd, uid_t owner, gid_t group)
+{
+    return Hit("Fchown") ? -1 : TFileSystem::Fchown(fd, owner, group);
+}
+
+int FaultyFileSystem::Ftruncate(int fd, off_t length)
+{
+    return Hit("Ftruncate") ? -1 : TFileSystem::Ftruncate(fd, length);
+}
+
+int FaultyFileSystem::Access(const std::string& path, int mode)
+{
+    return Hit("Access") ? -1 : TFileSystem::Access(path, mode);
 }
 
 int FaultyFileSystem::Close(int fd)

@@ -55,13 +55,14 @@ class FaultyFileSystem : public TFileSystem
 public:
     struct Fault
     {
-        std::string Op;     // "Open", "Write", "Fsync", "Close", "Rename", "Fchmod", ...
+        std::string Op;     // "Open", "Write", "Fsync", "Close", "Rename", "Fchmod", "Access"...
         int Occurrence = 1; // fail the n-th call of that op
         int Errno = EIO;
         bool Short = false; // for Read/Write: move only half of the bytes, no error
     };
 
-    std::vector<std::string> Calls; // every call's op name, in order
+    std::vector<std::string> Calls;  // every call's op name, in order
+    std::vector<mode_t> CreateModes; // the mode of every open that may create a file
     std::optional<Fault> Armed;
 
     int Open(const std::string& path, int flags, mode_t mode) override;
@@ -69,6 +70,9 @@ public:
     ssize_t Write(int fd, const void* buf, std::size_t count) override;
     int Fsync(int fd) override;
     int Fchmod(int fd, mode_t mode) override;
+    int Fchown(int fd, uid_t owner, gid_t group) override;
+    int Ftruncate(int fd, off_t length) override;
+    int Access(const std::string& path, int mode) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
 
