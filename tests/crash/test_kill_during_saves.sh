@@ -1,5 +1,5 @@
 # Kills a saving editor with SIGKILL at random moments: the tiles file must always hold one
-# whole save, old or new, never a mix and never empty, and no temporary file may pile up.
+# whole save, old or new, never a mix and never empty, and temporary files never pile up.
 set -euo pipefail
 loop=$(realpath "$1")
 kills=${2:-200}
@@ -25,7 +25,9 @@ for i in $(seq "$kills"); do
         exit 1
     fi
 done
-# Each kill may leave the one temporary file it was writing; they are hidden and never read.
+# A kill may leave the one temporary file it was writing; the next save removes it, so at most
+# the last kill's remains.
 left=$(find . -name '.tiles.cga.*.tmp' | wc -l)
-echo "$kills kills: tiles.cga always held one whole save ($left temporary files left by kills)"
+[ "$left" -le 1 ] || { echo "FAIL: $left temporary files piled up"; exit 1; }
+echo "$kills kills: tiles.cga always held one whole save ($left temporary file left by the last)"
 echo "$kills passed, 0 failed"

@@ -86,25 +86,33 @@ TEST_F(FileLayer, ShortReadKeepsWhatCameAndSaysReadBeyondEnd)
 TEST_F(FileLayer, EveryDescriptorOpenedIsClosedOnEveryPath)
 {
     WriteBytes("tiles.cga", std::vector<std::uint8_t>(64, 1));
+    WriteBytes("linked.cga", std::vector<std::uint8_t>(64, 1));
+    ASSERT_EQ(link("linked.cga", "other-link.cga"), 0);
     const auto count = [this](const std::string& op) {
         return std::count(files.Calls.begin(), files.Calls.end(), op);
     };
-    for (const char* failing : {"Read", "Write", "Fsync", "Fchmod", "Rename", ""}) {
-        files.Calls.clear();
-        files.Armed = FaultyFileSystem::Fault{failing, 1, EIO};
-        {
-            auto file = TFile::OpenForReading("tiles.cga");
-            ASSERT_TRUE(file);
-            std::uint8_t buf[64];
-            try {
-                file->ReadBlock(buf, 64);
-            } catch (const EInOutError&) {
+    for (const char* failing :
+         {"Read", "Write", "Fsync", "Fchmod", "Fchown", "Ftruncate", "Access", "Rename", ""}) {
+        for (int occurrence : {1, 2}) {
+            files.Calls.clear();
+            files.Armed = FaultyFileSystem::Fault{failing, occurrence, EIO};
+            {
+                auto file = TFile::OpenForReading("tiles.cga");
+                ASSERT_TRUE(file);
+                std::uint8_t buf[64];
+                try {
+                    file->ReadBlock(buf, 64);
+                } catch (const EInOutError&) {
+                }
             }
+            // Replaced through a temporary file, then written in place.
+            for (const char* target : {"tiles.cga", "linked.cga"}) {
+                try {
+                    WriteFileSafely(target, Data, 4);
+                } catch (const EInOutError&) {
+                }
+            }
+            EXPECT_EQ(count("Open"), count("Close")) << "failing " << failing << " #" << occurrence;
         }
-        try {
-            WriteFileSafely("tiles.cga", Data, 4);
-        } catch (const EInOutError&) {
-        }
-        EXPECT_EQ(count("Open"), count("Close")) << "failing " << failing;
     }
 }

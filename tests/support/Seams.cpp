@@ -56,7 +56,7 @@ int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode)
 {
     const bool fail = Hit("Open");
     if (flags & O_CREAT)
-        CreateModes.push_back(mode);
+        Creates.push_back(Created{path, mode});
     return fail ? -1 : TFileSystem::Open(path, flags, mode);
 }
 

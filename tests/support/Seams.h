@@ -62,7 +62,12 @@ public:
     };
 
     std::vector<std::string> Calls;  // every call's op name, in order
-    std::vector<mode_t> CreateModes; // the mode of every open that may create a file
+    struct Created
+    {
+        std::string Path;
+        mode_t Mode;
+    };
+    std::vector<Created> Creates; // every open that may create a file, with the mode asked for
     std::optional<Fault> Armed;
 
     int Open(const std::string& path, int flags, mode_t mode) override;
