@@ -103,6 +103,10 @@ int TFileSystem::Unlink(const std::string& path)
 {
     return ::unlink(path.c_str());
 }
+int TFileSystem::Mkdir(const std::string& path, mode_t mode)
+{
+    return ::mkdir(path.c_str(), mode);
+}
 int TFileSystem::Stat(const std::string& path, struct stat* st)
 {
     return ::stat(path.c_str(), st);

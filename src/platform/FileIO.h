@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,7 @@ public:
     virtual int Close(int fd);
     virtual int Rename(const std::string& from, const std::string& to);
     virtual int Unlink(const std::string& path);
+    virtual int Mkdir(const std::string& path, mode_t mode);
     virtual int Stat(const std::string& path, struct stat* st);
     virtual int Lstat(const std::string& path, struct stat* st);
     virtual int Fstat(int fd, struct stat* st);
@@ -103,6 +105,17 @@ enum class TWriteResult
 // an existing file as it was.
 TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
                              int* error = nullptr);
+
+// The same write for files that are this user's alone: a new one gets mode 0600, and the
+// replace hook is not called.
+TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size,
+                              int* error = nullptr);
+
+// Called with the resolved path and the new contents before WriteFileSafely replaces an existing
+// regular file's contents; what it throws is ignored. An empty function removes it.
+using TReplaceHook =
+    std::function<void(const std::string& target, const void* data, std::size_t size)>;
+void SetReplaceHook(TReplaceHook hook);
 
 // Whether the path is an existing file whose mode grants no write permission.
 bool IsMarkedReadOnly(const std::string& name);

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
+
+TReplaceHook replaceHook;
 
 TWriteResult Refuse(int* error, int why)
 {
@@ -219,13 +222,13 @@ public:
 
     void Write(const void* data, std::size_t size) { WriteBlock(fd, data, size); }
 
-    // Gives the file the old one's owner and mode (a new one the usual mode), flushes it and
-    // renames it over the target.
-    void Commit(const struct stat* old)
+    // Gives the file the old one's owner and mode (a new one `newMode`), flushes it and renames
+    // it over the target.
+    void Commit(const struct stat* old, mode_t newMode)
     {
         if (old)
             TakeOwnerAndMode(fd, *old);
-        else if (FileSystem().Fchmod(fd, 0666 & ~CurrentUmask()) != 0)
+        else if (FileSystem().Fchmod(fd, newMode) != 0)
             ThrowErrno();
         if (FileSystem().Fsync(fd) != 0)
             ThrowErrno();
@@ -297,10 +300,25 @@ bool MustWriteInPlace(const std::string& target, const struct stat& old)
            me != 0 && old.st_uid != me && folder.st_uid != me;
 }
 
-} // namespace
+// Lets the hook see the file before it is replaced; whatever happens there, the save goes on.
+void BeforeReplacing(const std::string& target, const void* data, std::size_t size)
+{
+    if (!replaceHook)
+        return;
+    try {
+        replaceHook(target, data, size);
+    } catch (...) {
+    }
+}
 
-TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
-                             int* error)
+enum class TAudience
+{
+    Usual,  // a new file gets the usual mode; the hook sees what is replaced
+    Private // a new file is the user's alone; no hook
+};
+
+TWriteResult Write(const std::string& name, const void* data, std::size_t size, int* error,
+                   TAudience audience)
 {
     if (name.empty())
         return Refuse(error, ENOENT);
@@ -317,6 +335,8 @@ TWriteResult WriteFileSafely(const std::string& name, const void* data, std::siz
             return Refuse(error, EACCES);
         if (FileSystem().Access(target, W_OK) != 0)
             return Refuse(error, errno);
+        if (S_ISREG(old.st_mode) && audience == TAudience::Usual)
+            BeforeReplacing(target, data, size);
         if (MustWriteInPlace(target, old))
             return WriteInPlace(target, old, data, size, error);
     }
@@ -331,6 +351,26 @@ TWriteResult WriteFileSafely(const std::string& name, const void* data, std::siz
         return Refuse(error, why);
     }
     temp.Write(data, size);
-    temp.Commit(exists ? &old : nullptr);
+    temp.Commit(exists ? &old : nullptr,
+                audience == TAudience::Private ? 0600 : 0666 & ~CurrentUmask());
     return TWriteResult::Written;
+}
+
+} // namespace
+
+TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
+                             int* error)
+{
+    return Write(name, data, size, error, TAudience::Usual);
+}
+
+TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size,
+                              int* error)
+{
+    return Write(name, data, size, error, TAudience::Private);
+}
+
+void SetReplaceHook(TReplaceHook hook)
+{
+    replaceHook = std::move(hook);
 }

@@ -39,7 +39,7 @@ e2e_start_x() {
 
 # Starts the editor in the work folder with the given arguments; waits for its window.
 e2e_start_app() {
-    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
+    (cd "$E2E_WORK" && XDG_STATE_HOME="$E2E_TMP/state" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
         exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
     E2E_APP_PID=$!
     E2E_PIDS+=($E2E_APP_PID)

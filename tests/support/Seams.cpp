@@ -111,6 +111,11 @@ int FaultyFileSystem::Access(const std::string& path, int mode)
     return Hit("Access") ? -1 : TFileSystem::Access(path, mode);
 }
 
+int FaultyFileSystem::Mkdir(const std::string& path, mode_t mode)
+{
+    return Hit("Mkdir") ? -1 : TFileSystem::Mkdir(path, mode);
+}
+
 int FaultyFileSystem::Close(int fd)
 {
     if (Hit("Close")) {

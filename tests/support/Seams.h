@@ -78,6 +78,7 @@ public:
     int Fchown(int fd, uid_t owner, gid_t group) override;
     int Ftruncate(int fd, off_t length) override;
     int Access(const std::string& path, int mode) override;
+    int Mkdir(const std::string& path, mode_t mode) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
 

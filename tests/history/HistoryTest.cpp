@@ -1,0 +1,283 @@
+// The history of replaced versions: what a save keeps and where, how much, its fault table, and
+// that it never stands in the way of the save itself.
+#include "history/History.h"
+#include "EditorFixture.h"
+#include "OtherUser.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string DirectoryOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().string();
+}
+
+std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed * 31 + i * 7);
+    return bytes;
+}
+
+class History : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        state = Folder() + "/state";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        unsetenv("MORAVANE_HISTORY");
+        InstallHistory([this](const std::string& file, const std::string& why) {
+            warnings.push_back(file + ": " + why);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetReplaceHook({});
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("MORAVANE_HISTORY");
+        EditorTest::TearDown();
+    }
+
+    void Save(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        ASSERT_EQ(WriteFileSafely(name, bytes.data(), bytes.size()), TWriteResult::Written);
+    }
+
+    // Every version's contents, newest first.
+    std::vector<std::vector<std::uint8_t>> Kept(const std::string& file)
+    {
+        std::vector<std::vector<std::uint8_t>> kept;
+        for (std::size_t n = 1; n <= Versions(file).size(); ++n)
+            kept.push_back(ReadVersion(file, n).value());
+        return kept;
+    }
+
+    // Files under the history that are neither versions nor a folder's key: leftovers.
+    std::vector<std::string> Strays()
+    {
+        std::vector<std::string> strays;
+        if (!std::filesystem::exists(state))
+            return strays;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(state)) {
+            const std::string name = e.path().filename().string();
+            if (e.is_regular_file() && name != "path" && !name.ends_with(".version"))
+                strays.push_back(e.path().string());
+        }
+        return strays;
+    }
+
+    std::string state;
+    std::vector<std::string> warnings;
+};
+
+} // namespace
+
+TEST_F(History, EditorSavesKeepWhatTheyReplaceAndNothingInTheWindowChanges)
+{
+    const auto original = Bytes(2624, 1);
+    WriteBytes("tiles.cga", original);
+    TMain& main = Editor();
+    main.Tiles[0][0] = 3;
+    main.mFileSave->Click();
+    const auto edited = ReadBytes("tiles.cga");
+    main.mFileClear->Click();
+    main.mFileSave->Click();
+    EXPECT_EQ(ReadBytes("tiles.cga").size(), 64u);
+    EXPECT_TRUE(dialogs.Log.empty());
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    EXPECT_EQ(Kept("tiles.cga"), (std::vector<std::vector<std::uint8_t>>{edited, original}));
+
+    // A save of the same contents replaces nothing worth keeping.
+    main.mFileSave->Click();
+    EXPECT_EQ(Versions("tiles.cga").size(), 2u);
+
+    // Export keeps the single-tile file it replaces too.
+    WriteBytes("one.mrv", Bytes(256, 2));
+    dialogs.FileAnswers.push_back(Folder() + "/one.mrv");
+    main.mEditExportTile->Click();
+    EXPECT_EQ(Kept("one.mrv"), std::vector<std::vector<std::uint8_t>>{Bytes(256, 2)});
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(History, VersionsArePrivateAndFoundByTheRealPath)
+{
+    std::filesystem::create_directory("real");
+    std::filesystem::create_symlink("real/bank.cga", "link.cga");
+    Save("link.cga", Bytes(64, 1));
+    Save("link.cga", Bytes(64, 2));
+    // The same file by another name has the same history.
+    ASSERT_EQ(Kept("real/bank.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(64, 1)});
+    EXPECT_EQ(Versions("./real/../link.cga").size(), 1u);
+
+    for (const auto& e : std::filesystem::recursive_directory_iterator(state)) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, e.is_directory() ? 0700u : 0600u) << e.path();
+        EXPECT_EQ(st.st_uid, geteuid());
+    }
+    const std::string dir = DirectoryOf(Versions("link.cga")[0].Path);
+    const std::string key = Folder() + "/real/bank.cga";
+    EXPECT_EQ(ReadBytes(dir + "/path"), std::vector<std::uint8_t>(key.begin(), key.end()));
+}
+
+TEST_F(History, LongAndNonUtf8PathsHaveTheirHistory)
+{
+    std::string deep;
+    for (int i = 0; i < 6; ++i)
+        deep += std::string(70, char('a' + i)) + "/";
+    std::filesystem::create_directories(deep);
+    for (const std::string& name : {deep + "tiles.cga", std::string("caf\xe9-\xff.cga")}) {
+        SCOPED_TRACE(name.size());
+        Save(name, Bytes(128, 1));
+        Save(name, Bytes(128, 2));
+        EXPECT_EQ(Kept(name), std::vector<std::vector<std::uint8_t>>{Bytes(128, 1)});
+    }
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+TEST_F(History, KeepsTheNewestHundredAndOnlyTenBeyondNinetyDays)
+{
+    Save("tiles.cga", Bytes(64, 0));
+    for (int i = 1; i <= 130; ++i)
+        Save("tiles.cga", Bytes(64, static_cast<std::uint8_t>(i)));
+    const auto kept = Kept("tiles.cga");
+    ASSERT_EQ(kept.size(), THistoryLimits::MaxVersions);
+    EXPECT_EQ(kept.front(), Bytes(64, 129));
+    EXPECT_EQ(kept.back(), Bytes(64, 30));
+
+    // Twenty versions kept a hundred days ago, then one save: the newest ten stay.
+    const std::string dir = DirectoryOf(Versions("tiles.cga")[0].Path);
+    for (const auto& v : Versions("tiles.cga"))
+        ASSERT_EQ(unlink(v.Path.c_str()), 0);
+    const long long old = (static_cast<long long>(time(nullptr)) - 100LL * 86400) * 1000000000;
+    for (int i = 0; i < 20; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/%019lld-%019lld.version", old + i, old + i);
+        WriteBytes(dir + name, Bytes(64, static_cast<std::uint8_t>(200 + i)));
+    }
+    Save("tiles.cga", Bytes(64, 250));
+    const auto after = Kept("tiles.cga");
+    ASSERT_EQ(after.size(), THistoryLimits::AlwaysKept);
+    EXPECT_EQ(after[0], Bytes(64, 130)) << "the version this save replaced";
+    EXPECT_EQ(after[1], Bytes(64, 219)) << "then the newest of the old ones";
+}
+
+TEST_F(History, OffKeepsNothing)
+{
+    setenv("MORAVANE_HISTORY", "off", 1);
+    InstallHistory({});
+    Save("tiles.cga", Bytes(64, 1));
+    Save("tiles.cga", Bytes(64, 2));
+    EXPECT_TRUE(Versions("tiles.cga").empty());
+    EXPECT_FALSE(std::filesystem::exists(state));
+}
+
+// A state folder that cannot be made: the save is done, and one warning says why.
+TEST_F(History, AFailureToKeepNeverStopsTheSave)
+{
+    WriteBytes("state", {1}); // a file where the folder should be
+    WriteBytes("tiles.cga", Bytes(64, 1));
+    TMain& main = Editor();
+    main.Tiles[5][0] = 2;
+    main.mFileSave->Click();
+    EXPECT_TRUE(dialogs.Log.empty());
+    EXPECT_EQ(ReadBytes("tiles.cga").size(), 6u * 64);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Not a directory"), std::string::npos) << warnings[0];
+}
+
+// Each step of keeping a version, failed in turn: the save is done and correct, and the history
+// holds only whole versions.
+TEST_F(History, EveryStepOfKeepingFailedLeavesTheSaveDone)
+{
+    const auto first = Bytes(8192, 1);
+    const auto second = Bytes(8192, 2);
+    // The calls keeping makes, as positions in a whole save's calls.
+    std::size_t from = 0, to = 0;
+    SetReplaceHook([&](const std::string& file, const void*, std::size_t) {
+        from = files.Calls.size();
+        KeepVersion(file, second);
+        to = files.Calls.size();
+    });
+    WriteBytes("tiles.cga", first);
+    files.Calls.clear();
+    Save("tiles.cga", second);
+    const std::vector<std::string> calls = files.Calls;
+    ASSERT_LT(from, to);
+
+    InstallHistory([this](const std::string& file, const std::string& why) {
+        warnings.push_back(file + ": " + why);
+    });
+    std::map<std::string, int> seen;
+    int failed = 0;
+    for (std::size_t i = 0; i < to; ++i) {
+        const int occurrence = ++seen[calls[i]];
+        if (i < from)
+            continue;
+        SCOPED_TRACE(calls[i] + " #" + std::to_string(occurrence));
+        std::filesystem::remove_all(state);
+        WriteBytes("tiles.cga", first);
+        warnings.clear();
+        files.Armed = FaultyFileSystem::Fault{calls[i], occurrence, EIO};
+        Save("tiles.cga", second);
+        failed += !files.Armed;
+        files.Armed.reset();
+        EXPECT_EQ(ReadBytes("tiles.cga"), second);
+        EXPECT_LE(warnings.size(), 1u);
+        for (const auto& version : Kept("tiles.cga"))
+            EXPECT_EQ(version, first) << "a broken version";
+        EXPECT_TRUE(Strays().empty()) << Strays()[0];
+    }
+    EXPECT_GE(failed, 10);
+}
+
+// The saver's own history, not the file owner's: another user saving keeps it under their state
+// folder, theirs alone.
+TEST_F(History, AnotherUsersSaveKeepsTheirOwnPrivateHistory)
+{
+    if (!CanSwitchUser())
+        GTEST_SKIP() << "only root can become another user";
+    ASSERT_EQ(chmod(Folder().c_str(), 0755), 0);
+    const std::string home = Folder() + "/home";
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(chown(home.c_str(), NobodyUid, NobodyGid), 0);
+    WriteBytes(home + "/bank.cga", Bytes(64, 1));
+    ASSERT_EQ(chown((home + "/bank.cga").c_str(), NobodyUid, NobodyGid), 0);
+    SetFileSystem(nullptr);
+    const int code = RunAsUser(NobodyUid, NobodyGid, [&] {
+        unsetenv("XDG_STATE_HOME");
+        setenv("HOME", home.c_str(), 1);
+        const auto bytes = Bytes(64, 2);
+        return WriteFileSafely(home + "/bank.cga", bytes.data(), bytes.size()) ==
+                       TWriteResult::Written
+                   ? 0
+                   : 1;
+    });
+    ASSERT_EQ(code, 0);
+    const std::string root = home + "/.local/state/moravane/history";
+    int versions = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/.local")) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, NobodyUid) << e.path();
+        EXPECT_EQ(st.st_mode & 0077, 0u) << e.path();
+        if (e.path().string().ends_with(".version")) {
+            ++versions;
+            EXPECT_EQ(ReadBytes(e.path()), Bytes(64, 1));
+        }
+    }
+    EXPECT_EQ(versions, 1);
+}
