@@ -182,16 +182,33 @@ std::optional<TFile> TFile::OpenForReading(const std::string& name)
     return TFile(fd);
 }
 
-std::optional<TFile> TFile::OpenReadOnly(const std::string& name)
+std::optional<TFile> TFile::OpenReadOnly(const std::string& name, int* error)
 {
-    const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY | O_NONBLOCK, 0);
-    if (fd < 0)
+    const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY, 0);
+    const int why = name.empty() ? ENOENT : errno;
+    if (fd < 0) {
+        if (error)
+            *error = why;
         return std::nullopt;
+    }
     struct stat st
     {
     };
     if (FileSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (error)
+            *error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         FileSystem().Close(fd);
+        return std::nullopt;
+    }
+    return TFile(fd);
+}
+
+std::optional<TFile> TFile::StandardInput(int* error)
+{
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return std::nullopt;
     }
     return TFile(fd);
@@ -242,6 +259,20 @@ std::vector<std::uint8_t> TFile::ReadAll(std::size_t maxBytes)
             break;
     }
     return bytes;
+}
+
+std::uint64_t TFile::SkipToEnd()
+{
+    std::uint64_t total = 0;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const std::size_t got = Transfer(sizeof chunk, [&](std::size_t done, std::size_t left) {
+            return FileSystem().Read(fd, chunk + done, left);
+        });
+        total += got;
+        if (got < sizeof chunk)
+            return total;
+    }
 }
 
 void TFile::Close()

@@ -70,8 +70,12 @@ class TFile
 public:
     // Opens with read and write access asked for, so a read-only file does not open.
     static std::optional<TFile> OpenForReading(const std::string& name);
-    // Opens for reading only, for input that is never written back.
-    static std::optional<TFile> OpenReadOnly(const std::string& name);
+    // Opens for reading only, for input that is never written back. Reads wait for data, so a
+    // pipe or a FIFO is read to its end (opening a FIFO waits for its writer). A folder does not
+    // open; the system's reason is in *error when asked.
+    static std::optional<TFile> OpenReadOnly(const std::string& name, int* error = nullptr);
+    // Standard input, read as OpenReadOnly reads (a descriptor of its own, closed on its own).
+    static std::optional<TFile> StandardInput(int* error = nullptr);
     TFile(TFile&& other) noexcept;
     TFile& operator=(TFile&&) = delete;
     ~TFile();
@@ -81,6 +85,8 @@ public:
     void ReadBlock(void* buf, std::size_t count);
     // Reads up to maxBytes from the current position to the end of the file.
     std::vector<std::uint8_t> ReadAll(std::size_t maxBytes);
+    // Reads on to the end of the file, keeping nothing; returns how many bytes that was.
+    std::uint64_t SkipToEnd();
     void Close();
 
 private:

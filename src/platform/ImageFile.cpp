@@ -1,4 +1,6 @@
-// PNG encoding and decoding over QImage.
+// PNG encoding and decoding: truecolour pictures written through QImage; palette pictures
+// written, and every picture read, through libpng, which writes two bits a pixel (QImage cannot)
+// and reports through our own handlers rather than on standard error.
 #include "platform/ImageFile.h"
 
 #include "platform/Canvas.h"
@@ -6,12 +8,27 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstring>
+#include <png.h>
 
 TRgbImage MakeImage(int width, int height, TColor fill)
 {
     TRgbImage image;
     image.Width = width;
     image.Height = height;
+    image.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+    return image;
+}
+
+TIndexedImage MakeIndexedImage(int width, int height, std::vector<TColor> colors, std::uint8_t fill)
+{
+    TIndexedImage image;
+    image.Width = width;
+    image.Height = height;
+    image.Colors = std::move(colors);
     image.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
     return image;
 }
@@ -37,17 +54,185 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& image)
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+int BitsFor(std::size_t colors)
+{
+    for (int bits : {1, 2, 4})
+        if (colors <= (1u << bits))
+            return bits;
+    return 8;
+}
+
+// Packs one row of palette indices at `bits` a pixel, leftmost pixel in the top bits.
+void PackRow(const std::uint8_t* row, int width, int bits, std::vector<png_byte>& packed)
+{
+    std::fill(packed.begin(), packed.end(), 0);
+    const int perByte = 8 / bits;
+    for (int x = 0; x < width; ++x) {
+        const int shift = 8 - bits * (x % perByte + 1);
+        packed[static_cast<std::size_t>(x / perByte)] |= static_cast<png_byte>(row[x] << shift);
+    }
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng's reports would go to standard error; a failure (only on exhausted memory here) ends
+// the write instead.
+void OnPngError(png_structp png, png_const_charp)
+{
+    std::longjmp(png_jmpbuf(png), 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Writes the rows; false when libpng gave up. No object with a destructor lives in here, so
+// the jump back out of libpng skips none.
+bool WritePalettePng(png_structp png, png_infop info, const TIndexedImage& image,
+                     png_colorp palette, int bits, std::vector<png_byte>& packed)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width),
+                 static_cast<png_uint_32>(image.Height), bits, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, static_cast<int>(image.Colors.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < image.Height; ++y) {
+        PackRow(image.Row(y), image.Width, bits, packed);
+        png_write_row(png, packed.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodePng(const TIndexedImage& image)
+{
+    const int bits = BitsFor(image.Colors.size());
+    std::vector<png_color> palette;
+    for (const TColor c : image.Colors)
+        palette.push_back(png_color{static_cast<png_byte>(c & 0xFF),
+                                    static_cast<png_byte>((c >> 8) & 0xFF),
+                                    static_cast<png_byte>((c >> 16) & 0xFF)});
+    std::vector<png_byte> packed(static_cast<std::size_t>((image.Width * bits + 7) / 8));
+    std::vector<std::uint8_t> out;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info) {
+        png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+        written = WritePalettePng(png, info, image, palette.data(), bits, packed);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written)
+        throw std::bad_alloc();
+    return out;
+}
+
+std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes)
+{
+    static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (bytes.size() < PngHeaderBytes ||
+        !std::equal(std::begin(signature), std::end(signature), bytes.begin()))
+        return std::nullopt;
+    const auto word = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+               std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+    };
+    // PNG sizes are below 2^31, so a larger word is no PNG's.
+    const std::uint32_t width = word(16);
+    const std::uint32_t height = word(20);
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return std::nullopt;
+    return TPngSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+namespace {
+
+struct TPngSource
+{
+    const std::vector<std::uint8_t>& Bytes;
+    std::size_t At = 0;
+};
+
+void TakeBytes(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
+    if (length > source->Bytes.size() - source->At)
+        png_error(png, "cut short");
+    std::memcpy(out, source->Bytes.data() + source->At, length);
+    source->At += length;
+}
+
+// A TColor's bytes in memory are red, green, blue, zero: libpng's RGB with a zero filler.
+static_assert(std::endian::native == std::endian::little);
+
+// Decodes every colour type, depth and interlacing into eight-bit RGB, alpha dropped, straight
+// into the image's pixels; false when libpng gave up. As in WritePalettePng, nothing with a
+// destructor lives here.
+bool ReadRgbPng(png_structp png, png_infop info, TRgbImage& image, std::vector<png_bytep>& rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    const auto width = static_cast<int>(png_get_image_width(png, info));
+    const auto height = static_cast<int>(png_get_image_height(png, info));
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    image = MakeImage(width, height, 0);
+    rows.resize(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
+            image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
 std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes)
 {
-    QImage q;
-    if (!q.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
+    if (!PngHeaderSize(bytes))
         return std::nullopt;
-    q = q.convertToFormat(QImage::Format_RGB32);
-    TRgbImage image = MakeImage(q.width(), q.height(), 0);
-    for (int y = 0; y < q.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(q.constScanLine(y));
-        for (int x = 0; x < q.width(); ++x)
-            image.Set(x, y, FromArgb(row[x]));
+    TPngSource source{bytes};
+    TRgbImage image;
+    std::vector<png_bytep> rows;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool read = false;
+    if (info) {
+        png_set_read_fn(png, &source, TakeBytes);
+        read = ReadRgbPng(png, info, image, rows);
     }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!read)
+        return std::nullopt;
     return image;
+}
+
+namespace {
+
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
+void SilenceToolkitMessages()
+{
+    qInstallMessageHandler(DropMessage);
 }

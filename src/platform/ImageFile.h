@@ -1,4 +1,4 @@
-// PNG images in memory: encoding and decoding through Qt, with no file access of their own.
+// PNG images in memory: encoding and decoding, with no file access of their own.
 #pragma once
 
 #include "platform/Types.h"
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct TRgbImage
@@ -18,7 +19,44 @@ struct TRgbImage
     void Set(int x, int y, TColor c) { Pixels[static_cast<std::size_t>(y * Width + x)] = c; }
 };
 
+// A picture of palette entries: each pixel is an index into Colors (at most 256 of them).
+struct TIndexedImage
+{
+    int Width = 0;
+    int Height = 0;
+    std::vector<TColor> Colors;
+    std::vector<std::uint8_t> Pixels; // row by row, Width * Height entries
+
+    std::uint8_t* Row(int y) { return Pixels.data() + static_cast<std::size_t>(y) * Width; }
+    const std::uint8_t* Row(int y) const
+    {
+        return Pixels.data() + static_cast<std::size_t>(y) * Width;
+    }
+};
+
 TRgbImage MakeImage(int width, int height, TColor fill);
+TIndexedImage MakeIndexedImage(int width, int height, std::vector<TColor> colors,
+                               std::uint8_t fill);
+// A truecolour PNG.
 std::vector<std::uint8_t> EncodePng(const TRgbImage& image);
-// Nullopt when the bytes are not an image Qt can read; transparency is dropped.
+// A palette PNG whose entries are Colors in their order, at the fewest bits a pixel that hold
+// them (two for four colours).
+std::vector<std::uint8_t> EncodePng(const TIndexedImage& image);
+
+struct TPngSize
+{
+    int Width = 0;
+    int Height = 0;
+};
+// The width and height a PNG's header declares; nullopt when the bytes do not begin as a PNG.
+// Needs only the first PngHeaderBytes bytes.
+constexpr std::size_t PngHeaderBytes = 24;
+std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes);
+
+// Any PNG as eight-bit RGB, transparency dropped; nullopt when the bytes are not a whole PNG.
+// It takes the memory the header's size needs, so check that size first.
 std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes);
+
+// Drops the toolkit's own warnings (libpng's among them), for a command-line tool whose
+// standard error holds its own lines only.
+void SilenceToolkitMessages();

@@ -1,20 +1,37 @@
-# cmake --install puts both programs, the desktop entry and the icons under a prefix, and the
-# installed converter runs.
+# cmake --install puts both programs, the desktop entry, the tiles file type and the icons under
+# a prefix, the caches that tie .cga files to the editor are made, and the installed converter
+# runs.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d /tmp/moravane-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/moravane bin/mvtiles share/applications/moravane.desktop \
-    share/icons/hicolor/16x16/apps/moravane.png share/icons/hicolor/48x48/apps/moravane.png \
-    share/icons/hicolor/128x128/apps/moravane.png; do
-    [ -f "$prefix/$f" ] || { echo "FAIL: $f was not installed"; exit 1; }
+    share/mime/packages/moravane-tiles.xml; do
+    [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
-grep -qx 'Exec=moravane %f' "$prefix/share/applications/moravane.desktop"
-grep -qx 'Icon=moravane' "$prefix/share/applications/moravane.desktop"
-[ "$(identify -format %wx%h "$prefix/share/icons/hicolor/48x48/apps/moravane.png")" = 48x48 ]
+for size in 16 32 48 64 128; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/moravane.png
+    [ "$(identify -format %wx%h "$icon")" = "${size}x${size}" ] || fail "icon $size is not ${size}x${size}"
+done
+
+entry=$prefix/share/applications/moravane.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate complains about the entry"
+grep -qx 'Exec=moravane %f' "$entry" || fail "the entry does not pass the file on"
+grep -qx 'Icon=moravane' "$entry" || fail "no icon in the entry"
+grep -qx 'Categories=Graphics;2DGraphics;RasterGraphics;' "$entry" || fail "categories"
+grep -qx 'MimeType=application/x-moravane-tiles;' "$entry" || fail "no tiles file type in the entry"
+
+# The file type is known by its glob, and the editor is the program that opens it.
+grep -qx 'application/x-moravane-tiles:\*\.cga' "$prefix/share/mime/globs" ||
+    fail "the MIME database under the prefix does not know *.cga"
+[ -f "$prefix/share/mime/application/x-moravane-tiles.xml" ] || fail "no MIME type entry made"
+grep -qx 'application/x-moravane-tiles=moravane.desktop;' \
+    "$prefix/share/applications/mimeinfo.cache" || fail "the editor is not listed for .cga files"
+
 "$prefix/bin/mvtiles" --version | grep -q '^mvtiles '
 set +e
 "$prefix/bin/mvtiles" nonsense 2>/dev/null
-[ $? -eq 2 ] || { echo "FAIL: bad usage did not exit 2"; exit 1; }
+[ $? -eq 2 ] || fail "bad usage did not exit 2"
 echo "installed and ran"

@@ -4,7 +4,9 @@
 #include "mvtiles/Commands.h"
 #include "mvtiles/PngConvert.h"
 
+#include <QImage>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,15 +42,109 @@ protected:
 
 } // namespace
 
-TEST_F(Mvtiles, BankToPictureAndBackGivesTheBytesTheEditorSaves)
+struct RoundTrip
 {
-    const TBank bank = PatternBank();
-    ASSERT_EQ(WriteTilesFile("saved.cga", bank), TWriteResult::Written);
-    for (const char* scale : {"1", "3"}) {
-        ASSERT_EQ(Run({"topng", "saved.cga", "sheet.png", "--scale", scale}), ExitOk) << err.str();
-        ASSERT_EQ(Run({"frompng", "sheet.png", "again.cga"}), ExitOk) << err.str();
-        EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("saved.cga")) << "scale " << scale;
+    const char* Name;
+    int Scale;
+    bool Grid;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class MvtilesRoundTrip : public Mvtiles, public ::testing::WithParamInterface<RoundTrip>
+{
+};
+
+// Every scale written is read back, grid or not, up to the largest.
+TEST_P(MvtilesRoundTrip, PictureComesBackAsTheBytesTheEditorSaves)
+{
+    const RoundTrip& c = GetParam();
+    ASSERT_EQ(WriteTilesFile("saved.cga", PatternBank()), TWriteResult::Written);
+    std::vector<std::string> args = {"topng", "saved.cga", "sheet.png", "--scale",
+                                     std::to_string(c.Scale)};
+    if (c.Grid)
+        args.push_back("--grid");
+    ASSERT_EQ(Run(args), ExitOk) << err.str();
+    const auto size = PngHeaderSize(ReadBytes("sheet.png"));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->Width, 256 * c.Scale + (c.Grid ? 15 : 0));
+    EXPECT_EQ(size->Height, 128 * c.Scale + (c.Grid ? 7 : 0));
+    ASSERT_EQ(Run({"frompng", "sheet.png", "again.cga"}), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("saved.cga"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, MvtilesRoundTrip,
+    ::testing::Values(RoundTrip{"Scale1", 1, false}, RoundTrip{"Scale1Grid", 1, true},
+                      RoundTrip{"Scale2", 2, false}, RoundTrip{"Scale2Grid", 2, true},
+                      RoundTrip{"Scale33", 33, false}, RoundTrip{"Scale33Grid", 33, true},
+                      RoundTrip{"Scale64", 64, false}, RoundTrip{"Scale64Grid", 64, true}),
+    CaseName());
+
+// Another editor keeps a palette picture's entries, so their order is the colour numbers.
+TEST_F(Mvtiles, PicturesArePalettePngsInTheColourNumbersOrder)
+{
+    ASSERT_EQ(WriteTilesFile("t.cga", PatternBank()), TWriteResult::Written);
+    const QList<QRgb> colours = {qRgb(0, 0, 0), qRgb(0, 255, 255), qRgb(255, 0, 255),
+                                 qRgb(255, 255, 255)};
+    struct Written
+    {
+        std::vector<std::string> Args;
+        int BitDepth;
+        QList<QRgb> Table;
+    };
+    const std::vector<Written> cases = {
+        {{"topng", "t.cga", "p.png"}, 2, colours},
+        {{"topng", "t.cga", "p.png", "--grid"}, 4, colours + QList<QRgb>{qRgb(128, 128, 128)}},
+        {{"tile", "topng", "a.mrv", "p.png", "--scale", "3"}, 2, colours},
+    };
+    WriteBytes("a.mrv", std::vector<std::uint8_t>(256, 2));
+    for (const Written& c : cases) {
+        ASSERT_EQ(Run(c.Args), ExitOk) << err.str();
+        const auto bytes = ReadBytes("p.png");
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[24], c.BitDepth) << c.Args.back();
+        EXPECT_EQ(bytes[25], 3) << "colour type: palette";
+        QImage read;
+        ASSERT_TRUE(read.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
+        EXPECT_EQ(read.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(read.colorTable(), c.Table);
     }
+}
+
+// Another editor may save the sheet in any colour form, with its palette in any order.
+TEST_F(Mvtiles, ReadsPicturesInEveryColourForm)
+{
+    ASSERT_EQ(WriteTilesFile("saved.cga", PatternBank()), TWriteResult::Written);
+    ASSERT_EQ(Run({"topng", "saved.cga", "ours.png", "--scale", "2"}), ExitOk) << err.str();
+    QImage ours;
+    ASSERT_TRUE(ours.load("ours.png"));
+    QImage shuffled = ours.convertToFormat(QImage::Format_Indexed8);
+    const QList<QRgb> table = shuffled.colorTable();
+    shuffled.setColorTable({table[2], table[3], table[0], table[1]});
+    for (int y = 0; y < shuffled.height(); ++y)
+        for (int x = 0; x < shuffled.width(); ++x)
+            shuffled.setPixel(x, y, (shuffled.pixelIndex(x, y) + 2) % 4);
+    ASSERT_EQ(shuffled.convertToFormat(QImage::Format_RGB32),
+              ours.convertToFormat(QImage::Format_RGB32));
+
+    const std::vector<std::pair<std::string, QImage>> forms = {
+        {"truecolour", ours.convertToFormat(QImage::Format_RGB888)},
+        {"with alpha", ours.convertToFormat(QImage::Format_ARGB32)},
+        {"16-bit", ours.convertToFormat(QImage::Format_RGBX64)},
+        {"palette in another order", shuffled},
+    };
+    for (const auto& [form, picture] : forms) {
+        ASSERT_TRUE(picture.save("other.png", "PNG")) << form;
+        ASSERT_EQ(Run({"frompng", "other.png", "again.cga"}), ExitOk) << form << ": " << err.str();
+        EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("saved.cga")) << form;
+    }
+    ASSERT_EQ(std::system("convert ours.png -interlace PNG PNG24:interlaced.png"), 0);
+    ASSERT_EQ(Run({"frompng", "interlaced.png", "again.cga"}), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("saved.cga")) << "interlaced";
 }
 
 TEST_F(Mvtiles, PictureShowsEachTileWhereTheSheetDoesWithAnOptionalGrid)
@@ -147,52 +243,200 @@ TEST_F(Mvtiles, InfoTellsSizeRecordsUsedTilesAndWarnings)
                          "warning: 8300 bytes is not a whole number of 64-byte tile records\n");
 }
 
-struct UsageCase
+struct ErrorCase
 {
     const char* Name;
     std::vector<std::string> Args;
     int Exit;
+    std::string Line; // what standard error holds, without "mvtiles: " and the newline
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os)
+void PrintTo(const ErrorCase& c, std::ostream* os)
 {
     *os << c.Name;
 }
 
-class MvtilesUsage : public Mvtiles, public ::testing::WithParamInterface<UsageCase>
+class MvtilesErrors : public Mvtiles, public ::testing::WithParamInterface<ErrorCase>
 {
 };
 
-TEST_P(MvtilesUsage, AnswersWithItsExitCodeAndOneLineOnError)
+// A PNG signature and a header that declares a width and height, with nothing after it.
+std::vector<std::uint8_t> PngHeaderOnly(std::uint32_t width, std::uint32_t height)
 {
-    WriteBytes("t.cga", std::vector<std::uint8_t>(64, 0));
-    WriteBytes("junk.png", {'n', 'o', 't'});
-    EXPECT_EQ(Run(GetParam().Args), GetParam().Exit) << err.str();
-    if (GetParam().Exit == ExitOk) {
-        EXPECT_TRUE(err.str().empty());
-    } else if (GetParam().Args.size() > 1) {
-        const std::string message = err.str();
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-        EXPECT_EQ(message.rfind("mvtiles: ", 0), 0u) << message;
-    }
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (const std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+    const std::uint8_t rest[] = {2, 3, 0, 0, 0, 0, 0, 0, 0}; // depth, type, methods, checksum
+    bytes.insert(bytes.end(), std::begin(rest), std::end(rest));
+    return bytes;
 }
 
+TEST_P(MvtilesErrors, GiveOneLineNamingTheCulpritAndWriteNothing)
+{
+    const ErrorCase& c = GetParam();
+    WriteBytes("t.cga", std::vector<std::uint8_t>(64, 0x1B));
+    WriteBytes("a.mrv", std::vector<std::uint8_t>(256, 1));
+    WriteBytes("short.mrv", std::vector<std::uint8_t>(100, 1));
+    WriteBytes("junk.png", {'n', 'o', 't'});
+    WriteBytes("huge.png", PngHeaderOnly(100000, 100000));
+    auto cut = EncodePng(MakeImage(256, 128, Palette[1]));
+    cut.resize(cut.size() / 2);
+    WriteBytes("cut.png", cut);
+    const auto before = FolderEntries();
+
+    EXPECT_EQ(Run(c.Args), c.Exit);
+    EXPECT_EQ(err.str(), "mvtiles: " + c.Line + "\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(FolderEntries(), before);
+    EXPECT_EQ(ReadBytes("t.cga"), std::vector<std::uint8_t>(64, 0x1B));
+}
+
+const std::string SeeHelp = "; see mvtiles --help";
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MvtilesUsage,
+    Cases, MvtilesErrors,
     ::testing::Values(
-        UsageCase{"Help", {"--help"}, ExitOk}, UsageCase{"Version", {"--version"}, ExitOk},
-        UsageCase{"Nothing", {}, ExitBadUsage},
-        UsageCase{"UnknownCommand", {"paint", "t.cga"}, ExitBadUsage},
-        UsageCase{"MissingArgument", {"topng", "t.cga"}, ExitBadUsage},
-        UsageCase{"BadScale", {"topng", "t.cga", "p.png", "--scale", "0"}, ExitBadUsage},
-        UsageCase{"ScaleNotANumber", {"topng", "t.cga", "p.png", "--scale", "2x"}, ExitBadUsage},
-        UsageCase{"UnknownOption", {"info", "t.cga", "--fast"}, ExitBadUsage},
-        UsageCase{"MissingTiles", {"topng", "none.cga", "p.png"}, ExitBadInput},
-        UsageCase{"NotAPicture", {"frompng", "junk.png", "x.cga"}, ExitBadInput},
-        UsageCase{"MissingPicture", {"frompng", "none.png", "x.cga"}, ExitBadInput},
-        UsageCase{"OutputInMissingFolder", {"topng", "t.cga", "no/p.png"}, ExitBadInput},
-        UsageCase{"InfoOfAFolder", {"info", "."}, ExitBadInput}),
+        ErrorCase{"NoCommand", {}, ExitBadUsage, "no command given" + SeeHelp},
+        ErrorCase{
+            "UnknownCommand", {"paint", "t.cga"}, ExitBadUsage, "paint: unknown command" + SeeHelp},
+        ErrorCase{
+            "MissingOutput", {"topng", "t.cga"}, ExitBadUsage, "topng: PNG is missing" + SeeHelp},
+        ErrorCase{"ExtraFile",
+                  {"info", "t.cga", "u.cga"},
+                  ExitBadUsage,
+                  "u.cga: one argument too many: info takes TILES" + SeeHelp},
+        ErrorCase{"ScaleOutOfRange",
+                  {"topng", "t.cga", "p.png", "--scale", "65"},
+                  ExitBadUsage,
+                  "--scale 65: N must be a whole number from 1 to 64" + SeeHelp},
+        ErrorCase{"ScaleNotANumber",
+                  {"topng", "t.cga", "p.png", "--scale", "2x"},
+                  ExitBadUsage,
+                  "--scale 2x: N must be a whole number from 1 to 64" + SeeHelp},
+        ErrorCase{"ScaleWithoutNumber",
+                  {"topng", "t.cga", "p.png", "--scale"},
+                  ExitBadUsage,
+                  "--scale: needs N, a whole number from 1 to 64" + SeeHelp},
+        ErrorCase{"UnknownOption",
+                  {"info", "t.cga", "--fast"},
+                  ExitBadUsage,
+                  "--fast: not an option of info" + SeeHelp},
+        ErrorCase{"GridOfATile",
+                  {"tile", "topng", "a.mrv", "p.png", "--grid"},
+                  ExitBadUsage,
+                  "--grid: not an option of tile topng" + SeeHelp},
+        ErrorCase{
+            "TileWithoutWhat", {"tile"}, ExitBadUsage, "tile: needs topng or frompng" + SeeHelp},
+        ErrorCase{"ApplyWithoutWhich",
+                  {"apply", "t.cga", "rotate"},
+                  ExitBadUsage,
+                  "rotate: apply needs --tile N or --all before its commands" + SeeHelp},
+        ErrorCase{"ApplyWithoutCommands",
+                  {"apply", "t.cga", "--tile", "0"},
+                  ExitBadUsage,
+                  "apply: needs at least one tile command" + SeeHelp},
+        ErrorCase{"TileOutOfRange",
+                  {"apply", "t.cga", "--tile", "128", "rotate"},
+                  ExitBadUsage,
+                  "--tile 128: N must be a whole number from 0 to 127" + SeeHelp},
+        ErrorCase{"UnknownTileCommand",
+                  {"apply", "t.cga", "--all", "spin"},
+                  ExitBadUsage,
+                  "spin: not a tile command" + SeeHelp},
+        ErrorCase{"ShiftWithoutDY",
+                  {"apply", "t.cga", "--all", "shift", "1"},
+                  ExitBadUsage,
+                  "shift: needs DY, a whole number from -32768 to 32767" + SeeHelp},
+        ErrorCase{"FillOutOfRange",
+                  {"apply", "t.cga", "--all", "fill", "4"},
+                  ExitBadUsage,
+                  "fill 4: C must be a whole number from 0 to 3" + SeeHelp},
+        ErrorCase{"ChangeWithoutR",
+                  {"apply", "t.cga", "--all", "change", "0"},
+                  ExitBadUsage,
+                  "change: needs R, a whole number from 0 to 3" + SeeHelp},
+        ErrorCase{"MissingTiles",
+                  {"topng", "none.cga", "p.png"},
+                  ExitBadInput,
+                  "none.cga: cannot open: No such file or directory"},
+        ErrorCase{"ApplyToMissingTiles",
+                  {"apply", "none.cga", "--all", "rotate"},
+                  ExitBadInput,
+                  "none.cga: cannot open: No such file or directory"},
+        ErrorCase{"FolderAsInput", {"info", "."}, ExitBadInput, ".: cannot open: Is a directory"},
+        ErrorCase{"OutputInMissingFolder",
+                  {"topng", "t.cga", "no/dir/p.png"},
+                  ExitBadInput,
+                  "no/dir/p.png: cannot create: No such file or directory"},
+        ErrorCase{"OutputIsAFolder",
+                  {"topng", "t.cga", "."},
+                  ExitBadInput,
+                  ".: cannot create: Is a directory"},
+        ErrorCase{"NotAPicture",
+                  {"frompng", "junk.png", "x.cga"},
+                  ExitBadInput,
+                  "junk.png: not a PNG picture"},
+        ErrorCase{"PictureCutShort",
+                  {"frompng", "cut.png", "x.cga"},
+                  ExitBadInput,
+                  "cut.png: damaged PNG picture"},
+        ErrorCase{"PictureTooLarge",
+                  {"frompng", "huge.png", "x.cga"},
+                  ExitBadInput,
+                  "huge.png: picture is 100000 x 100000, larger than a 64-times sheet "
+                  "(16399 x 8199)"},
+        ErrorCase{"TilePictureTooLarge",
+                  {"tile", "frompng", "huge.png", "x.mrv"},
+                  ExitBadInput,
+                  "huge.png: picture is 100000 x 100000, larger than a 64-times tile "
+                  "(1024 x 1024)"},
+        ErrorCase{"ShortTileFile",
+                  {"tile", "topng", "short.mrv", "p.png"},
+                  ExitBadInput,
+                  "short.mrv: cannot read: it ends after 100 bytes; a single-tile file has 256"}),
     CaseName());
+
+TEST_F(Mvtiles, HelpAndVersionGoToStandardOutput)
+{
+    EXPECT_EQ(Run({"--help"}), ExitOk);
+    EXPECT_NE(out.str().find("mvtiles topng TILES PNG"), std::string::npos);
+    EXPECT_EQ(Run({"--version"}), ExitOk);
+    EXPECT_EQ(out.str().rfind("mvtiles ", 0), 0u);
+    EXPECT_EQ(err.str(), "");
+}
+
+// A failure after the output was created names the file; the old file stays.
+TEST_F(Mvtiles, WriteFailureNamesTheFileAndKeepsTheOldOne)
+{
+    WriteBytes("t.cga", std::vector<std::uint8_t>(64, 0x1B));
+    WriteBytes("p.png", {1, 2, 3});
+    files.Armed = FaultyFileSystem::Fault{"Write", 1, ENOSPC};
+    EXPECT_EQ(Run({"topng", "t.cga", "p.png"}), ExitBadInput);
+    EXPECT_EQ(err.str(), "mvtiles: p.png: cannot write: Disk full\n");
+    EXPECT_EQ(ReadBytes("p.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"p.png", "t.cga"}));
+}
+
+// A converter only reads its inputs, so files without a write bit convert like any other.
+TEST_F(Mvtiles, ReadsInputsWithoutWritePermission)
+{
+    ASSERT_EQ(WriteTilesFile("t.cga", PatternBank()), TWriteResult::Written);
+    WriteBytes("a.mrv", std::vector<std::uint8_t>(256, 3));
+    ASSERT_EQ(Run({"topng", "t.cga", "p.png"}), ExitOk) << err.str();
+    ASSERT_EQ(chmod("t.cga", 0444), 0);
+    ASSERT_EQ(chmod("a.mrv", 0444), 0);
+    ASSERT_EQ(chmod("p.png", 0444), 0);
+    EXPECT_EQ(Run({"info", "t.cga"}), ExitOk) << err.str();
+    EXPECT_EQ(Run({"topng", "t.cga", "q.png"}), ExitOk) << err.str();
+    EXPECT_EQ(Run({"tile", "topng", "a.mrv", "a.png"}), ExitOk) << err.str();
+    EXPECT_EQ(Run({"frompng", "p.png", "again.cga"}), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("t.cga"));
+    // Writing back is another matter: apply's output is the read-only file itself.
+    EXPECT_EQ(Run({"apply", "t.cga", "--all", "rotate"}), ExitBadInput);
+    EXPECT_EQ(err.str(), "mvtiles: t.cga: cannot create: Permission denied\n");
+}
 
 // The same commands through the editor's menu and keys, and through apply, give the same file.
 TEST_F(Mvtiles, ApplyWritesWhatTheEditorsOwnCommandsWrite)
@@ -231,26 +475,6 @@ TEST_F(Mvtiles, ApplyToAllTilesAndFill)
     ASSERT_EQ(Run({"apply", "t.cga", "--all", "fill", "2", "shift", "-3", "5"}), ExitOk)
         << err.str();
     EXPECT_EQ(ReadBytes("t.cga"), std::vector<std::uint8_t>(8192, 0xAA));
-}
-
-TEST_F(Mvtiles, ApplyRefusesBadCommandsWithoutTouchingTheFile)
-{
-    WriteBytes("t.cga", std::vector<std::uint8_t>(64, 0x1B));
-    const std::vector<std::vector<std::string>> bad = {
-        {"apply", "t.cga", "--tile", "128", "rotate"},
-        {"apply", "t.cga", "--tile", "0"},
-        {"apply", "t.cga", "rotate"},
-        {"apply", "t.cga", "--all", "spin"},
-        {"apply", "t.cga", "--all", "fill", "4"},
-        {"apply", "t.cga", "--all", "shift", "1"},
-        {"apply", "t.cga", "--all", "change", "0"},
-    };
-    for (const auto& args : bad) {
-        EXPECT_EQ(Run(args), ExitBadUsage) << args.back();
-        EXPECT_EQ(ReadBytes("t.cga"), std::vector<std::uint8_t>(64, 0x1B));
-    }
-    EXPECT_EQ(Run({"apply", "none.cga", "--all", "rotate"}), ExitBadInput);
-    EXPECT_FALSE(Exists("none.cga"));
 }
 
 TEST_F(Mvtiles, SingleTileToPictureAndBack)

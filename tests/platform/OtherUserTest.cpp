@@ -277,7 +277,7 @@ TEST_F(SharedMachine, MvtilesRefusesAFileTheUserMayNotWrite)
     close(errors[0]);
     EXPECT_EQ(code, ExitBadInput);
     EXPECT_EQ(std::string(text),
-              "mvtiles: cannot create " + dir + "/root.cga: Permission denied\n");
+              "mvtiles: " + dir + "/root.cga: cannot create: Permission denied\n");
     EXPECT_EQ(ReadBytes(dir + "/root.cga"), OldBytes);
     struct stat st
     {

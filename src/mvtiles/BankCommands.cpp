@@ -1,0 +1,124 @@
+// mvtiles apply and info: whole-tile commands over a tiles file, and what a tiles file holds.
+#include "files/TilesFormat.h"
+#include "mvtiles/CommandFamilies.h"
+#include "mvtiles/CommandFiles.h"
+#include "mvtiles/CommandLine.h"
+#include "transforms/TileOps.h"
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using TStep = std::function<void(TTile&)>;
+
+// Reads the whole-tile commands of `apply` into steps over a tile.
+class TEditScript
+{
+public:
+    explicit TEditScript(const TArguments& words) : words(words) {}
+
+    std::vector<TStep> Parse()
+    {
+        std::vector<TStep> steps;
+        while (at < words.size())
+            steps.push_back(Step(words[at++]));
+        if (steps.empty())
+            throw UsageError("apply", "needs at least one tile command");
+        return steps;
+    }
+
+private:
+    TStep Step(const std::string& name)
+    {
+        if (name == "flip-h")
+            return [](TTile& t) { t = FlippedHorizontally(t); };
+        if (name == "flip-v")
+            return [](TTile& t) { t = FlippedVertically(t); };
+        if (name == "rotate")
+            return [](TTile& t) { t = Rotated(t); };
+        if (name == "offset")
+            return [](TTile& t) { t = Offset(t); };
+        if (name == "invert")
+            return [](TTile& t) { Invert(t); };
+        if (name == "shift") {
+            const int dx = Number(name, "DX", -32768, 32767);
+            const int dy = Number(name, "DY", -32768, 32767);
+            return [dx, dy](TTile& t) { t = Shifted(t, dx, dy); };
+        }
+        if (name == "fill") {
+            const auto c = static_cast<std::uint8_t>(Number(name, "C", 0, 3));
+            return [c](TTile& t) { Fill(t, c); };
+        }
+        if (name == "change") {
+            const auto from = static_cast<std::uint8_t>(Number(name, "L", 0, 3));
+            const auto to = static_cast<std::uint8_t>(Number(name, "R", 0, 3));
+            return [from, to](TTile& t) { ChangeColor(t, from, to); };
+        }
+        throw UsageError(name, "not a tile command");
+    }
+
+    int Number(const std::string& command, const std::string& what, int low, int high)
+    {
+        const auto text = at < words.size() ? std::optional(words[at++]) : std::nullopt;
+        return NumberArgument(command, what, text, low, high);
+    }
+
+    const TArguments& words;
+    std::size_t at = 0;
+};
+
+} // namespace
+
+int Apply(const TArguments& args, std::ostream& out)
+{
+    if (args.size() < 2)
+        throw UsageError("apply", "TILES is missing");
+    if (args.size() < 3)
+        throw UsageError("apply", "needs --tile N or --all");
+    const std::string& name = args[1];
+    int first = 0;
+    int last = TileCount - 1;
+    std::size_t next = 3;
+    if (args[2] == "--tile") {
+        const auto text = args.size() > 3 ? std::optional(args[3]) : std::nullopt;
+        first = last = NumberArgument("--tile", "N", text, 0, TileCount - 1);
+        next = 4;
+    } else if (args[2] != "--all") {
+        throw UsageError(args[2], "apply needs --tile N or --all before its commands");
+    }
+    const TArguments words(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    const auto steps = TEditScript(words).Parse();
+    TBank bank = LoadBank(name);
+    for (int n = first; n <= last; ++n)
+        for (const auto& step : steps)
+            step(bank[n]);
+    SaveBank(name, bank, out);
+    return 0;
+}
+
+int Info(const TArguments& args, std::ostream& out)
+{
+    const TCommandLine line(args, 1, "info", {});
+    line.ExpectFiles({"TILES"});
+    TInput in(line.File(0));
+    const std::vector<std::uint8_t> head = in.Read(TilesFileMaxBytes);
+    const std::uint64_t size = head.size() + in.Skip();
+    const TBank bank = BankFromBytes(head);
+
+    const std::size_t records = head.size() / TileRecordBytes;
+    out << InputName(line.File(0)) << ": " << size << (size == 1 ? " byte, " : " bytes, ")
+        << records << (records == 1 ? " whole tile record\n" : " whole tile records\n");
+    std::string used;
+    for (int n = 0; n < TileCount; ++n)
+        if (bank[n] != TTile{})
+            used += (used.empty() ? "" : " ") + std::to_string(n);
+    out << "tiles not all black: " << (used.empty() ? "none" : used) << "\n";
+    if (size > TilesFileMaxBytes)
+        out << "warning: " << size - TilesFileMaxBytes
+            << " bytes beyond 8192 are ignored by the editor\n";
+    if (size % TileRecordBytes != 0)
+        out << "warning: " << size << " bytes is not a whole number of 64-byte tile records\n";
+    return 0;
+}

@@ -1,0 +1,151 @@
+// Reading mvtiles's inputs and writing its outputs, with the file and the reason in each error.
+#include "mvtiles/CommandFiles.h"
+
+#include "files/SingleTile.h"
+#include "files/TilesFile.h"
+#include "mvtiles/CommandLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+// The largest PNG read: far beyond what a 64-times sheet takes in any colour form.
+constexpr std::size_t MaxPictureBytes = std::size_t{256} << 20;
+
+// The system's words for a failure after a file opened.
+std::string Reason(const EInOutError& e)
+{
+    return e.ErrorCode >= ioErrnoBase ? std::strerror(e.ErrorCode - ioErrnoBase) : e.what();
+}
+
+} // namespace
+
+std::string InputName(const std::string& name)
+{
+    return name == "-" ? "standard input" : name;
+}
+
+std::string OutputName(const std::string& name)
+{
+    return name == "-" ? "standard output" : name;
+}
+
+namespace {
+
+std::optional<TFile> OpenInput(const std::string& name)
+{
+    int error = 0;
+    auto file = name == "-" ? TFile::StandardInput(&error) : TFile::OpenReadOnly(name, &error);
+    if (!file)
+        throw InputError(InputName(name), std::string("cannot open: ") + std::strerror(error));
+    return file;
+}
+
+} // namespace
+
+TInput::TInput(const std::string& name) : name(name), file(OpenInput(name)) {}
+
+std::vector<std::uint8_t> TInput::Read(std::size_t maxBytes)
+{
+    try {
+        return file->ReadAll(maxBytes);
+    } catch (const EInOutError& e) {
+        throw InputError(InputName(name), "cannot read: " + Reason(e));
+    }
+}
+
+std::uint64_t TInput::Skip()
+{
+    try {
+        return file->SkipToEnd();
+    } catch (const EInOutError& e) {
+        throw InputError(InputName(name), "cannot read: " + Reason(e));
+    }
+}
+
+void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes, std::ostream& out)
+{
+    if (name == "-") {
+        errno = 0;
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out)
+            throw InputError(OutputName(name),
+                             std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
+        return;
+    }
+    int error = 0;
+    try {
+        if (WriteFileSafely(name, bytes.data(), bytes.size(), &error) == TWriteResult::CannotCreate)
+            throw InputError(name, std::string("cannot create: ") + std::strerror(error));
+    } catch (const EInOutError& e) {
+        throw InputError(name, "cannot write: " + Reason(e));
+    }
+}
+
+TBank LoadBank(const std::string& name)
+{
+    return BankFromBytes(TInput(name).Read(TilesFileMaxBytes));
+}
+
+TBank BankFromBytes(const std::vector<std::uint8_t>& bytes)
+{
+    TTilesImage image{};
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    TBank bank;
+    UnpackBank(image, bank);
+    return bank;
+}
+
+void SaveBank(const std::string& name, const TBank& bank, std::ostream& out)
+{
+    TTilesImage image{};
+    PackBank(bank, image);
+    const auto end = image.begin() + static_cast<std::ptrdiff_t>(SavedByteCount(image));
+    WriteOutput(name, std::vector<std::uint8_t>(image.begin(), end), out);
+}
+
+TTile LoadTile(const std::string& name)
+{
+    const std::vector<std::uint8_t> bytes = TInput(name).Read(TilePixels);
+    if (bytes.size() < TilePixels)
+        throw InputError(InputName(name), "cannot read: it ends after " +
+                                              std::to_string(bytes.size()) +
+                                              (bytes.size() == 1 ? " byte" : " bytes") +
+                                              "; a single-tile file has 256");
+    TTile tile{};
+    for (int i = 0; i < TilePixels; ++i)
+        tile[i] = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)] & 3);
+    return tile;
+}
+
+void SaveTile(const std::string& name, const TTile& tile, std::ostream& out)
+{
+    WriteOutput(name, std::vector<std::uint8_t>(tile.begin(), tile.end()), out);
+}
+
+TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit)
+{
+    TInput in(name);
+    std::vector<std::uint8_t> bytes = in.Read(PngHeaderBytes);
+    const auto size = PngHeaderSize(bytes);
+    if (!size)
+        throw InputError(InputName(name), "not a PNG picture");
+    if (size->Width > limit.Width || size->Height > limit.Height)
+        throw InputError(InputName(name), "picture is " + std::to_string(size->Width) + " x " +
+                                              std::to_string(size->Height) + ", larger than " +
+                                              limit.What + " (" + std::to_string(limit.Width) +
+                                              " x " + std::to_string(limit.Height) + ")");
+    const std::vector<std::uint8_t> rest = in.Read(MaxPictureBytes - bytes.size() + 1);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    if (bytes.size() > MaxPictureBytes)
+        throw InputError(InputName(name), "more than 256 MiB, far beyond any picture of tiles");
+    auto picture = DecodePng(bytes);
+    if (!picture)
+        throw InputError(InputName(name), "damaged PNG picture");
+    return std::move(*picture);
+}

@@ -1,0 +1,57 @@
+// mvtiles's inputs and outputs: files read read-only, "-" for standard input and output, every
+// file written through the editor's safe writer, every failure an InputError naming the file.
+#pragma once
+
+#include "core/Tile.h"
+#include "platform/FileIO.h"
+#include "platform/ImageFile.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The name messages give a file: "standard input" or "standard output" for "-".
+std::string InputName(const std::string& name);
+std::string OutputName(const std::string& name);
+
+// An input opened for reading only; "-" is standard input. Read to its end, never by its size.
+class TInput
+{
+public:
+    explicit TInput(const std::string& name);
+    // Up to maxBytes more bytes; fewer only at the end.
+    std::vector<std::uint8_t> Read(std::size_t maxBytes);
+    // Reads on to the end; how many bytes that was.
+    std::uint64_t Skip();
+    const std::string& Name() const { return name; }
+
+private:
+    std::string name;
+    std::optional<TFile> file;
+};
+
+// Writes the bytes to the file through the safe writer, or to `out` for "-".
+void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                 std::ostream& out);
+
+// The bank as the editor reads it: the first 8192 bytes, black beyond a short file.
+TBank LoadBank(const std::string& name);
+// The bank from the first 8192 of the bytes (the rest black).
+TBank BankFromBytes(const std::vector<std::uint8_t>& bytes);
+// The bank's bytes as the editor saves them.
+void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
+
+// A single-tile file: its first 256 bytes, each byte's low two bits; a shorter file is refused.
+TTile LoadTile(const std::string& name);
+void SaveTile(const std::string& name, const TTile& tile, std::ostream& out);
+
+// The largest picture an input may be, checked from the PNG's header before it is decoded.
+struct TPictureLimit
+{
+    int Width;
+    int Height;
+    const char* What; // "a 64-times sheet"
+};
+
+TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit);

@@ -1,0 +1,122 @@
+// Parsing of mvtiles's command lines; every usage message names the argument it is about.
+#include "mvtiles/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+
+InputError::InputError(const std::string& file, const std::string& problem)
+    : std::runtime_error(file + ": " + problem)
+{}
+
+UsageError::UsageError(const std::string& argument, const std::string& problem)
+    : std::runtime_error(argument.empty() ? problem : argument + ": " + problem)
+{}
+
+namespace {
+
+std::optional<int> ParseInt(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string WholeNumber(int low, int high)
+{
+    return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+std::string Joined(const std::vector<std::string>& words, const std::string& last)
+{
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
+    return text;
+}
+
+} // namespace
+
+int NumberArgument(const std::string& owner, const std::string& what,
+                   const std::optional<std::string>& text, int low, int high)
+{
+    if (!text)
+        throw UsageError(owner, "needs " + what + ", " + WholeNumber(low, high));
+    const auto n = ParseInt(*text);
+    if (!n || *n < low || *n > high)
+        throw UsageError(owner + " " + *text, what + " must be " + WholeNumber(low, high));
+    return *n;
+}
+
+TCommandLine::TCommandLine(const std::vector<std::string>& args, std::size_t first,
+                           std::string command, std::vector<TOptionSpec> options)
+    : command(std::move(command)), specs(std::move(options))
+{
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() < 2 || a[0] != '-') {
+            files.push_back(a);
+            continue;
+        }
+        const TOptionSpec& spec = Spec(a);
+        std::string value;
+        if (spec.Kind != TOptionSpec::Flag) {
+            const std::optional<std::string> text =
+                i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
+            if (spec.Kind == TOptionSpec::Number)
+                value = std::to_string(NumberArgument(a, spec.Meaning, text, spec.Low, spec.High));
+            else if (!text)
+                throw UsageError(a, "needs " + spec.Meaning);
+            else if (!spec.Choices.empty() && std::find(spec.Choices.begin(), spec.Choices.end(),
+                                                        *text) == spec.Choices.end())
+                throw UsageError(a + " " + *text,
+                                 spec.Meaning + " must be " + Joined(spec.Choices, " or "));
+            else
+                value = *text;
+        }
+        given.emplace_back(a, value);
+    }
+}
+
+const TOptionSpec& TCommandLine::Spec(const std::string& name) const
+{
+    for (const TOptionSpec& spec : specs)
+        if (spec.Name == name)
+            return spec;
+    throw UsageError(name, "not an option of " + command);
+}
+
+void TCommandLine::ExpectFiles(const std::vector<std::string>& required,
+                               const std::vector<std::string>& optional) const
+{
+    if (files.size() < required.size())
+        throw UsageError(command, required[files.size()] + " is missing");
+    if (files.size() > required.size() + optional.size()) {
+        std::vector<std::string> names = required;
+        names.insert(names.end(), optional.begin(), optional.end());
+        throw UsageError(files[names.size()],
+                         "one argument too many: " + command + " takes " + Joined(names, " and "));
+    }
+}
+
+bool TCommandLine::Flag(const std::string& name) const
+{
+    return std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == name; });
+}
+
+std::optional<std::string> TCommandLine::Word(const std::string& name) const
+{
+    std::optional<std::string> value;
+    for (const auto& [option, text] : given)
+        if (option == name)
+            value = text;
+    return value;
+}
+
+std::optional<int> TCommandLine::Number(const std::string& name) const
+{
+    const auto text = Word(name);
+    return text ? ParseInt(*text) : std::nullopt;
+}
