@@ -16,3 +16,7 @@ int TileCommand(const TArguments& args, std::ostream& out);
 // BankCommands.cpp
 int Apply(const TArguments& args, std::ostream& out);
 int Info(const TArguments& args, std::ostream& out);
+
+// HistoryCommands.cpp
+int HistoryCommand(const TArguments& args, std::ostream& out);
+int Restore(const TArguments& args, std::ostream& out);

@@ -3,6 +3,7 @@
 
 #include "files/SingleTile.h"
 #include "files/TilesFile.h"
+#include "history/History.h"
 #include "mvtiles/CommandLine.h"
 
 #include <algorithm>
@@ -44,12 +45,42 @@ std::optional<TFile> OpenInput(const std::string& name)
     return file;
 }
 
+// FILE@N names version N of FILE's history, where no file has that very name.
+std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& name)
+{
+    const auto at = name.rfind('@');
+    struct stat st
+    {
+    };
+    if (at == std::string::npos || at == 0 || at + 1 == name.size() ||
+        name.find_first_not_of("0123456789", at + 1) != std::string::npos ||
+        FileSystem().Lstat(name, &st) == 0)
+        return std::nullopt;
+    const std::string file = name.substr(0, at);
+    const std::string number = name.substr(at + 1);
+    const std::size_t kept = Versions(file).size();
+    const auto version = number.size() < 7 ? ReadVersion(file, std::stoul(number)) : std::nullopt;
+    if (!version)
+        throw InputError(name, "no such file, nor version " + number + " of " + file + " (" +
+                                   std::to_string(kept) + (kept == 1 ? " is" : " are") +
+                                   " kept; see mvtiles history)");
+    return version;
+}
+
 } // namespace
 
-TInput::TInput(const std::string& name) : name(name), file(OpenInput(name)) {}
+TInput::TInput(const std::string& name)
+    : name(name), kept(KeptVersionNamed(name)), file(kept ? std::nullopt : OpenInput(name))
+{}
 
 std::vector<std::uint8_t> TInput::Read(std::size_t maxBytes)
 {
+    if (kept) {
+        const std::size_t count = std::min(maxBytes, kept->size() - keptAt);
+        const auto from = kept->begin() + static_cast<std::ptrdiff_t>(keptAt);
+        keptAt += count;
+        return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(count));
+    }
     try {
         return file->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
@@ -59,6 +90,11 @@ std::vector<std::uint8_t> TInput::Read(std::size_t maxBytes)
 
 std::uint64_t TInput::Skip()
 {
+    if (kept) {
+        const std::size_t rest = kept->size() - keptAt;
+        keptAt = kept->size();
+        return rest;
+    }
     try {
         return file->SkipToEnd();
     } catch (const EInOutError& e) {

@@ -15,7 +15,8 @@
 std::string InputName(const std::string& name);
 std::string OutputName(const std::string& name);
 
-// An input opened for reading only; "-" is standard input. Read to its end, never by its size.
+// An input opened for reading only; "-" is standard input, and "FILE@N" (when no file has that
+// very name) version N of FILE's history. Read to its end, never by its size.
 class TInput
 {
 public:
@@ -28,6 +29,8 @@ public:
 
 private:
     std::string name;
+    std::optional<std::vector<std::uint8_t>> kept; // a kept version's bytes, when it is one
+    std::size_t keptAt = 0;
     std::optional<TFile> file;
 };
 

@@ -27,9 +27,13 @@ const char* const Usage = R"(usage:
       shift DX DY (the picture moves DX columns left and DY rows up; negative: right, down),
       fill C, change L R (colour L becomes R); colours are 0 black, 1 cyan, 2 magenta, 3 white
   mvtiles info TILES                             what a tiles file holds
+  mvtiles history FILE                           the versions of FILE that saves replaced,
+                                                 newest (1) first
+  mvtiles restore FILE N [--to OTHER]            writes version N back to FILE (or OTHER)
   mvtiles --help | --version
 Pictures are PNGs whose palette is 0 black, 1 cyan, 2 magenta, 3 white (and the grid's grey);
---scale is 1 to 64. A file name "-" is standard input or standard output.
+--scale is 1 to 64. A file name "-" is standard input or standard output; an input FILE@N is
+version N of FILE's history.
 Exit codes: 0 done, 1 bad input (one line on standard error), 2 bad usage.
 )";
 
@@ -38,8 +42,8 @@ using TCommand = std::function<int(const TArguments&, std::ostream&)>;
 const std::map<std::string, TCommand>& Commands()
 {
     static const std::map<std::string, TCommand> commands = {
-        {"topng", ToPng},      {"frompng", FromPng}, {"info", Info},
-        {"tile", TileCommand}, {"apply", Apply},
+        {"topng", ToPng}, {"frompng", FromPng},        {"info", Info},       {"tile", TileCommand},
+        {"apply", Apply}, {"history", HistoryCommand}, {"restore", Restore},
     };
     return commands;
 }

@@ -3,10 +3,13 @@
 #include "history/History.h"
 #include "EditorFixture.h"
 #include "OtherUser.h"
+#include "mvtiles/Commands.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +20,12 @@ std::string DirectoryOf(const std::string& path)
     return std::filesystem::path(path).parent_path().string();
 }
 
+// Contents that differ by seed. The last byte is zero, so a bank of these bytes saves at their
+// length (a bank whose last record ends in a non-zero byte is saved with one black record more).
 std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed)
 {
     std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i + 1 < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(seed * 31 + i * 7);
     return bytes;
 }
@@ -281,3 +286,144 @@ TEST_F(History, AnotherUsersSaveKeepsTheirOwnPrivateHistory)
     }
     EXPECT_EQ(versions, 1);
 }
+
+namespace {
+
+// mvtiles run in-process; its output and error text.
+struct TRun
+{
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Mvtiles(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int code = RunMvtiles(args, out, err);
+    return TRun{code, out.str(), err.str()};
+}
+
+// The lines of text, each matched against its pattern.
+::testing::AssertionResult LinesMatch(const std::string& text, std::vector<std::string> patterns)
+{
+    std::istringstream in(text);
+    std::string line;
+    std::size_t n = 0;
+    while (std::getline(in, line)) {
+        if (n >= patterns.size() || !std::regex_match(line, std::regex(patterns[n])))
+            return ::testing::AssertionFailure() << "line " << n + 1 << ": " << line;
+        ++n;
+    }
+    if (n != patterns.size())
+        return ::testing::AssertionFailure() << n << " lines, not " << patterns.size();
+    return ::testing::AssertionSuccess();
+}
+
+const std::string When = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)";
+
+} // namespace
+
+// Save, Clear, Save in the editor; mvtiles lists both versions and brings back the bank from
+// before the Clear, and that restore can itself be taken back.
+TEST_F(History, ClearThenSaveIsTakenBackWithMvtiles)
+{
+    WriteBytes("tiles.cga", Bytes(2624, 1));
+    TMain& main = Editor();
+    main.Tiles[0][0] = 3;
+    main.mFileSave->Click();
+    const auto beforeClear = ReadBytes("tiles.cga");
+    main.mFileClear->Click();
+    main.mFileSave->Click();
+    ASSERT_EQ(ReadBytes("tiles.cga").size(), 64u);
+
+    TRun run = Mvtiles({"history", "tiles.cga"});
+    ASSERT_EQ(run.Code, ExitOk) << run.Err;
+    EXPECT_TRUE(LinesMatch(run.Out, {"1  " + When + "  2624 bytes  41 tiles in use",
+                                     "2  " + When + "  2624 bytes  41 tiles in use"}))
+        << run.Out;
+
+    run = Mvtiles({"restore", "tiles.cga", "1"});
+    ASSERT_EQ(run.Code, ExitOk) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(ReadBytes("tiles.cga"), beforeClear);
+    main.mFileReload->Click();
+    EXPECT_EQ(main.Tiles[0][0], 3);
+
+    run = Mvtiles({"history", "tiles.cga"});
+    EXPECT_TRUE(LinesMatch(run.Out, {"1  " + When + "  64 bytes  0 tiles in use",
+                                     "2  " + When + "  2624 bytes  41 tiles in use",
+                                     "3  " + When + "  2624 bytes  41 tiles in use"}))
+        << run.Out;
+    // The cleared bank, kept by the restore, comes back too.
+    ASSERT_EQ(Mvtiles({"restore", "tiles.cga", "1", "--to", "cleared.cga"}).Code, ExitOk);
+    EXPECT_EQ(ReadBytes("cleared.cga"), std::vector<std::uint8_t>(64, 0));
+}
+
+TEST_F(History, KeptVersionsCanBeLookedAtBeforeRestoring)
+{
+    Save("bank.cga", Bytes(128, 1));
+    Save("bank.cga", Bytes(64, 0));
+    TRun run = Mvtiles({"info", "bank.cga@1"});
+    ASSERT_EQ(run.Code, ExitOk) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "bank.cga@1: 128 bytes, 2 whole tile records");
+    run = Mvtiles({"topng", "bank.cga@1", "old.png"});
+    ASSERT_EQ(run.Code, ExitOk) << run.Err;
+    run = Mvtiles({"frompng", "old.png", "again.cga"});
+    ASSERT_EQ(run.Code, ExitOk) << run.Err;
+    EXPECT_EQ(ReadBytes("again.cga"), Bytes(128, 1));
+    // A file that has the very name wins over the history.
+    WriteBytes("bank.cga@1", Bytes(64, 3));
+    run = Mvtiles({"info", "bank.cga@1"});
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "bank.cga@1: 64 bytes, 1 whole tile record");
+}
+
+struct HistoryUsage
+{
+    const char* Name;
+    std::vector<std::string> Args;
+    int Code;
+    std::string Err;
+};
+
+void PrintTo(const HistoryUsage& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class HistoryErrors : public History, public ::testing::WithParamInterface<HistoryUsage>
+{
+};
+
+TEST_P(HistoryErrors, GiveOneLineAndTheirExitCode)
+{
+    Save("bank.cga", Bytes(64, 1));
+    Save("bank.cga", Bytes(64, 2));
+    const TRun run = Mvtiles(GetParam().Args);
+    EXPECT_EQ(run.Code, GetParam().Code);
+    EXPECT_EQ(run.Err, GetParam().Err);
+    EXPECT_EQ(ReadBytes("bank.cga"), Bytes(64, 2)) << "a failed command wrote";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryErrors,
+    ::testing::Values(
+        HistoryUsage{"NoSuchVersion",
+                     {"restore", "bank.cga", "2"},
+                     ExitBadInput,
+                     "mvtiles: bank.cga: no version 2 (1 is kept; see mvtiles history)\n"},
+        HistoryUsage{"NoSuchVersionToLookAt",
+                     {"info", "bank.cga@3"},
+                     ExitBadInput,
+                     "mvtiles: bank.cga@3: no such file, nor version 3 of bank.cga (1 is kept; "
+                     "see mvtiles history)\n"},
+        HistoryUsage{"NotANumber",
+                     {"restore", "bank.cga", "one"},
+                     ExitBadUsage,
+                     "mvtiles: restore one: N (a version number) must be a whole number from 1 "
+                     "to 1000000; see mvtiles --help\n"},
+        HistoryUsage{"NoHistory",
+                     {"restore", "other.cga", "1"},
+                     ExitBadInput,
+                     "mvtiles: other.cga: no version 1 (0 are kept; see mvtiles history)\n"}),
+    CaseName());
