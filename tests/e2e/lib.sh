@@ -7,6 +7,8 @@ E2E_TMP=$(mktemp -d /tmp/moravane-e2e-XXXXXX)
 E2E_WORK="$E2E_TMP/work"
 mkdir -p "$E2E_WORK"
 E2E_PIDS=()
+# Saves keep their history here, not in the user's own state folder.
+export XDG_STATE_HOME="$E2E_TMP/state"
 
 e2e_cleanup() {
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -39,7 +41,7 @@ e2e_start_x() {
 
 # Starts the editor in the work folder with the given arguments; waits for its window.
 e2e_start_app() {
-    (cd "$E2E_WORK" && XDG_STATE_HOME="$E2E_TMP/state" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
+    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
         exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
     E2E_APP_PID=$!
     E2E_PIDS+=($E2E_APP_PID)

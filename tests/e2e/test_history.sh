@@ -3,7 +3,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 mvtiles="$(dirname "$E2E_APP")/mvtiles"
 [ -x "$mvtiles" ] || e2e_fail "no mvtiles beside the editor"
-export XDG_STATE_HOME="$E2E_TMP/state"
 e2e_start_x
 # 41 tiles of stripes: pixel value (x + y + n) mod 4.
 e2e_write_bank "$E2E_WORK/tiles.cga" 41 '(x + y + n) % 4'
@@ -34,4 +33,26 @@ sleep 0.8
 e2e_key r
 e2e_shot "$E2E_TMP/reloaded.png"
 e2e_expect_eq "$(e2e_pixel "$E2E_TMP/reloaded.png" $((4 + 8 + 4)) $((4 + 4)))" 00ffff "canvas cell 1, 0"
+e2e_stop_app
+
+# A state folder that cannot be made: each save still happens, with one line on standard error.
+printf x >"$E2E_TMP/not-a-folder"
+export XDG_STATE_HOME="$E2E_TMP/not-a-folder"
+"$mvtiles" apply "$E2E_WORK/tiles.cga" --tile 0 invert 2>"$E2E_TMP/warn.log" ||
+    e2e_fail "mvtiles failed: $(cat "$E2E_TMP/warn.log")"
+cat "$E2E_TMP/warn.log"
+[ "$(wc -l <"$E2E_TMP/warn.log")" -eq 1 ] && grep -q '^mvtiles: warning: .*tiles.cga: could not keep' \
+    "$E2E_TMP/warn.log" || e2e_fail "mvtiles's warning: $(cat "$E2E_TMP/warn.log")"
+cmp -s "$E2E_WORK/tiles.cga" "$E2E_TMP/original.cga" && e2e_fail "apply did not write"
+e2e_start_app
+e2e_key alt+f
+sleep 0.8
+e2e_key Return
+e2e_key ctrl+s
+e2e_wait_file tiles.cga 64
+sleep 0.3
+grep '^moravane: could not keep' "$E2E_TMP/app.log" || e2e_fail "no warning: $(cat "$E2E_TMP/app.log")"
+[ "$(grep -c 'could not keep' "$E2E_TMP/app.log")" -eq 1 ] || e2e_fail "more than one warning"
+[ "$(xdotool search --onlyvisible --name '^Moravane Editor$' | wc -l)" -eq 1 ] ||
+    e2e_fail "a box was shown for the history"
 echo "ok"

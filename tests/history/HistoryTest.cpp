@@ -178,6 +178,17 @@ TEST_F(History, KeepsTheNewestHundredAndOnlyTenBeyondNinetyDays)
     EXPECT_EQ(after[1], Bytes(64, 219)) << "then the newest of the old ones";
 }
 
+// The same contents replaced again (put back by another program between saves) are one version.
+TEST_F(History, ContentsEqualToTheNewestVersionAreKeptOnce)
+{
+    Save("tiles.cga", Bytes(64, 1));
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes("tiles.cga", Bytes(64, 1));
+        Save("tiles.cga", Bytes(64, static_cast<std::uint8_t>(2 + i)));
+    }
+    EXPECT_EQ(Kept("tiles.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(64, 1)});
+}
+
 TEST_F(History, OffKeepsNothing)
 {
     setenv("MORAVANE_HISTORY", "off", 1);
