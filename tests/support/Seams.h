@@ -61,7 +61,7 @@ public:
         bool Short = false; // for Read/Write: move only half of the bytes, no error
     };
 
-    std::vector<std::string> Calls;  // every call's op name, in order
+    std::vector<std::string> Calls; // every call's op name, in order
     struct Created
     {
         std::string Path;
