@@ -36,10 +36,11 @@ std::optional<std::string> TQtDialogs::InputBox(const std::string& caption,
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));
-    dialog.setTextValue(ToQt(initial));
+    // The text may be a file name: bytes that are not UTF-8 must come back as they went in.
+    dialog.setTextValue(FileNameToQt(initial));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FromQt(dialog.textValue());
+    return FileNameFromQt(dialog.textValue());
 }
 
 std::optional<std::string> TQtDialogs::FileDialog(const TFileDialogRequest& request)

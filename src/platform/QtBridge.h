@@ -5,7 +5,6 @@
 #include "platform/Types.h"
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -23,11 +22,11 @@ inline std::string FromQt(const QString& s)
     return s.toStdString();
 }
 
-// A file name as the system spells it.
-inline std::string FileNameFromQt(const QString& s)
-{
-    return QFile::encodeName(s).toStdString();
-}
+// A file name's bytes as text and back, without loss: valid UTF-8 reads as QFile::decodeName
+// reads it (but a leading byte order mark stays), each other byte as the lone surrogate
+// U+DC80 + byte. Qt's own pair turns such a byte into U+FFFD and cannot give it back.
+QString FileNameToQt(const std::string& name);
+std::string FileNameFromQt(const QString& text);
 
 inline QColor ToQColor(TColor c)
 {

@@ -133,3 +133,28 @@ e2e_write_bank() {
 e2e_expect_eq() {
     [ "$1" = "$2" ] || e2e_fail "${3:-value}: expected '$2', got '$1'"
 }
+
+# Waits for a visible window titled exactly $1 and prints its id.
+e2e_wait_window() {
+    local wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$wid" ]; then echo "$wid"; return 0; fi
+        sleep 0.05
+    done
+    e2e_fail "no window titled '$1' appeared"
+}
+
+# Prints how many visible windows are titled exactly $1.
+e2e_count_windows() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+# Gives the main window the keyboard again, after a box closed, and sends it keys through the
+# server's input (a key sent to one window only reaches Qt while that window is active).
+e2e_key_main() {
+    xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"
+    sleep 0.2
+    xdotool key --clearmodifiers "$@"
+    sleep 0.2
+}
