@@ -37,10 +37,11 @@ e2e_start_x() {
     export DISPLAY=":$(head -n1 "$fifo.out")"
 }
 
-# Starts the editor in the work folder with the given arguments; waits for its window.
+# Starts the editor in the work folder with the given arguments; waits for its window. Its
+# settings folder is the test's own, so Qt's file dialogs start in the work folder.
 e2e_start_app() {
-    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
-        exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
+    (cd "$E2E_WORK" && XDG_CONFIG_HOME="$E2E_TMP/config" QT_QPA_PLATFORM=xcb \
+        QT_SCALE_FACTOR=${E2E_SCALE:-1} exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
     E2E_APP_PID=$!
     E2E_PIDS+=($E2E_APP_PID)
     E2E_WID=""
