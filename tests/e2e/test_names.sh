@@ -1,6 +1,6 @@
 # A tiles file name that is not UTF-8 keeps its bytes through File > Set Filename...: answered
 # untouched, Ctrl+S writes the very file named on the command line; edited, only the typed part
-# changes.
+# changes. Edit > Export Tile... in a folder whose name is not UTF-8 writes into that folder.
 source "$(dirname "$0")/lib.sh" "$1"
 e2e_start_x
 name=$'caf\xe9.cga'
@@ -32,4 +32,19 @@ set_filename End BackSpace BackSpace BackSpace d a t
 e2e_key_main ctrl+s
 e2e_wait_file $'caf\xe9.dat' 64
 e2e_expect_eq "$(ls "$E2E_WORK" | wc -l)" 1 "files written for an edited name"
+e2e_stop_app
+
+# Qt cannot show this folder's name; a name typed in its dialog is still taken in the folder.
+rm -f "$E2E_WORK"/*
+mkdir "$E2E_WORK/$name"
+E2E_WORK="$E2E_WORK/$name"
+e2e_start_app
+e2e_key alt+e
+sleep 0.5
+e2e_key e
+e2e_wait_window "Save As" >/dev/null
+sleep 0.5
+xdotool type --delay 20 "t"
+xdotool key Return
+e2e_wait_file t.mrv 256
 echo ok
