@@ -159,3 +159,14 @@ e2e_key_main() {
     xdotool key --clearmodifiers "$@"
     sleep 0.2
 }
+
+# Opens Edit > Export Tile... by its access keys and types name $1 into the dialog, then Return.
+e2e_export_as() {
+    e2e_key alt+e
+    sleep 0.5
+    e2e_key e
+    e2e_wait_window "Save As" >/dev/null
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}

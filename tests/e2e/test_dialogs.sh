@@ -6,13 +6,7 @@ e2e_start_x
 mkdir "$E2E_WORK/DIR"
 e2e_start_app
 
-e2e_key alt+e
-sleep 0.5
-e2e_key e
-e2e_wait_window "Save As" >/dev/null
-sleep 0.5
-xdotool type --delay 20 "DIR/nodir/x"
-xdotool key Return
+e2e_export_as DIR/nodir/x
 sleep 0.8
 # The notice is a box of the dialog's own, captioned as the dialog.
 e2e_expect_eq "$(e2e_count_windows "Save As")" 2 "windows captioned Save As (dialog and notice)"

@@ -39,12 +39,6 @@ rm -f "$E2E_WORK"/*
 mkdir "$E2E_WORK/$name"
 E2E_WORK="$E2E_WORK/$name"
 e2e_start_app
-e2e_key alt+e
-sleep 0.5
-e2e_key e
-e2e_wait_window "Save As" >/dev/null
-sleep 0.5
-xdotool type --delay 20 "t"
-xdotool key Return
+e2e_export_as t
 e2e_wait_file t.mrv 256
 echo ok
