@@ -66,27 +66,6 @@ void FireMouse(const TMouseEvent& event, TObject* sender, const QMouseEvent* e)
          ClampTo16(e->position().y()));
 }
 
-QFont FontFor(const TFontSpec& wanted)
-{
-    QFont font;
-    QStringList families{ToQt(wanted.Name)};
-    if (wanted.Name == "Times New Roman") {
-        font.setStyleHint(QFont::Serif);
-        families << "DejaVu Serif"
-                 << "serif";
-    } else if (wanted.Name == "Fixedsys") {
-        font.setStyleHint(QFont::Monospace);
-        families << "DejaVu Sans Mono"
-                 << "monospace";
-    } else {
-        families << "DejaVu Sans"
-                 << "sans-serif";
-    }
-    font.setFamilies(families);
-    font.setPixelSize(wanted.PixelSize);
-    return font;
-}
-
 void SetTextColor(QWidget* w, TColor c)
 {
     QPalette pal = w->palette();

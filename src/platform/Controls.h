@@ -17,13 +17,6 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
-struct TFontSpec
-{
-    std::string Name; // family asked for; a missing one falls back to a like family
-    int PixelSize = 13;
-    TColor Color = clBlack;
-};
-
 // A control placed on a form's client area at a fixed rectangle.
 class TControl : public TObject
 {

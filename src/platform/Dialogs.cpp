@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,68 @@ QString DisplayText(const std::string& text)
     s.replace("\n\r", "\n").replace("\r\n", "\n").replace('\r', '\n');
     return s;
 }
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Qt's own dialog, which also refuses a name in a missing folder when the options say so, with
+// the notice Qt gives for a missing folder. A missing file is Qt's own check (ExistingFile).
+class CheckedFileDialog : public QFileDialog
+{
+public:
+    CheckedFileDialog(QWidget* parent, unsigned options) : QFileDialog(parent), options(options) {}
+
+    // The chosen file's name in the system's bytes.
+    std::string Chosen() const { return FileNameFromQt(selectedFiles().value(0)); }
+
+    void accept() override
+    {
+        const QString chosen = selectedFiles().value(0);
+        if ((options & ofPathMustExist) && !chosen.isEmpty() &&
+            !IsFolder(FolderOf(FileNameFromQt(chosen)))) {
+            const QString notice = QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
+                                                   "correct directory name was given.");
+            QMessageBox::warning(this, windowTitle(), notice.arg(QFileInfo(chosen).path()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const unsigned options;
+};
+
+// Puts the current folder back when the dialog is done.
+class KeptFolder
+{
+public:
+    KeptFolder() : folder(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~KeptFolder()
+    {
+        if (folder < 0)
+            return;
+        if (fchdir(folder) != 0) {
+            // The folder is gone from under the program; there is nothing to go back to.
+        }
+        close(folder);
+    }
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+
+private:
+    const int folder;
+};
 
 } // namespace
 
@@ -36,15 +102,19 @@ std::optional<std::string> TQtDialogs::InputBox(const std::string& caption,
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));
-    dialog.setTextValue(ToQt(initial));
+    // The text may be a file name: bytes that are not UTF-8 must come back as they went in.
+    dialog.setTextValue(FileNameToQt(initial));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FromQt(dialog.textValue());
+    return FileNameFromQt(dialog.textValue());
 }
 
 std::optional<std::string> TQtDialogs::FileDialog(const TFileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    std::optional<KeptFolder> kept;
+    if (request.Options & ofNoChangeDir)
+        kept.emplace();
+    CheckedFileDialog dialog(QApplication::activeWindow(), request.Options);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(ToQt(QtNameFilter(request.Filter)));
     dialog.setDefaultSuffix(ToQt(request.DefaultExt));
@@ -54,11 +124,12 @@ std::optional<std::string> TQtDialogs::FileDialog(const TFileDialogRequest& requ
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(request.Options & ofFileMustExist ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FileNameFromQt(dialog.selectedFiles().first());
+    return dialog.Chosen();
 }
 
 std::string QtNameFilter(const std::string& filter)

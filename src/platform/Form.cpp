@@ -74,6 +74,11 @@ void TForm::SetPosition(int left, int top)
     window->move(left, top);
 }
 
+void TForm::SetFont(const std::string& family, int pixelSize)
+{
+    client->setFont(FontFor(TFontSpec{family, pixelSize}));
+}
+
 void TForm::SetIcon(const std::vector<TRgbImage>& sizes)
 {
     QIcon icon;

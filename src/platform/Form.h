@@ -30,6 +30,9 @@ public:
 
     std::string Caption() const;
     void SetPosition(int left, int top);
+    // The font of the client area, which controls without a font of their own show; the text
+    // keeps the system's window-text colour.
+    void SetFont(const std::string& family, int pixelSize);
     // The window's icon, from pictures of one design at several sizes.
     void SetIcon(const std::vector<TRgbImage>& sizes);
     void Show();

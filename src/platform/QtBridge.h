@@ -5,10 +5,11 @@
 #include "platform/Types.h"
 
 #include <QColor>
-#include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -23,10 +24,32 @@ inline std::string FromQt(const QString& s)
     return s.toStdString();
 }
 
-// A file name as the system spells it.
-inline std::string FileNameFromQt(const QString& s)
+// A file name's bytes as text and back, without loss: valid UTF-8 reads as QFile::decodeName
+// reads it (but a leading byte order mark stays), each other byte as the lone surrogate
+// U+DC80 + byte. Qt's own pair turns such a byte into U+FFFD and cannot give it back.
+QString FileNameToQt(const std::string& name);
+std::string FileNameFromQt(const QString& text);
+
+// The font asked for, or the nearest family the system has at the same pixel size.
+inline QFont FontFor(const TFontSpec& wanted)
 {
-    return QFile::encodeName(s).toStdString();
+    QFont font;
+    QStringList families{ToQt(wanted.Name)};
+    if (wanted.Name == "Times New Roman") {
+        font.setStyleHint(QFont::Serif);
+        families << "DejaVu Serif"
+                 << "serif";
+    } else if (wanted.Name == "Fixedsys") {
+        font.setStyleHint(QFont::Monospace);
+        families << "DejaVu Sans Mono"
+                 << "monospace";
+    } else {
+        families << "DejaVu Sans"
+                 << "sans-serif";
+    }
+    font.setFamilies(families);
+    font.setPixelSize(wanted.PixelSize);
+    return font;
 }
 
 inline QColor ToQColor(TColor c)

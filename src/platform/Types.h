@@ -21,6 +21,13 @@ constexpr TColor clWhite = RGBColor(255, 255, 255);
 constexpr TColor clRed = RGBColor(255, 0, 0);
 constexpr TColor clYellow = RGBColor(255, 255, 0);
 
+struct TFontSpec
+{
+    std::string Name; // family asked for; a missing one falls back to a like family
+    int PixelSize = 13;
+    TColor Color = clBlack;
+};
+
 enum class TMouseButton
 {
     mbLeft,

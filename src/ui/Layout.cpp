@@ -143,6 +143,7 @@ void TMain::CreateControls()
     Timer1->OnTimer = on(&TMain::Timer1Timer);
 
     OnKeyPress = on(&TMain::FormKeyPress);
+    SetFont("System", 13);
     SetPosition(200, 99);
     SetIcon({AppIconImage(1), AppIconImage(2), AppIconImage(3), AppIconImage(4)});
 }

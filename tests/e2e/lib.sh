@@ -39,10 +39,11 @@ e2e_start_x() {
     export DISPLAY=":$(head -n1 "$fifo.out")"
 }
 
-# Starts the editor in the work folder with the given arguments; waits for its window.
+# Starts the editor in the work folder with the given arguments; waits for its window. Its
+# settings folder is the test's own, so Qt's file dialogs start in the work folder.
 e2e_start_app() {
-    (cd "$E2E_WORK" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${E2E_SCALE:-1} \
-        exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
+    (cd "$E2E_WORK" && XDG_CONFIG_HOME="$E2E_TMP/config" QT_QPA_PLATFORM=xcb \
+        QT_SCALE_FACTOR=${E2E_SCALE:-1} exec "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1) &
     E2E_APP_PID=$!
     E2E_PIDS+=($E2E_APP_PID)
     E2E_WID=""
@@ -134,4 +135,40 @@ e2e_write_bank() {
 
 e2e_expect_eq() {
     [ "$1" = "$2" ] || e2e_fail "${3:-value}: expected '$2', got '$1'"
+}
+
+# Waits for a visible window titled exactly $1 and prints its id.
+e2e_wait_window() {
+    local wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$wid" ]; then echo "$wid"; return 0; fi
+        sleep 0.05
+    done
+    e2e_fail "no window titled '$1' appeared"
+}
+
+# Prints how many visible windows are titled exactly $1.
+e2e_count_windows() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+# Gives the main window the keyboard again, after a box closed, and sends it keys through the
+# server's input (a key sent to one window only reaches Qt while that window is active).
+e2e_key_main() {
+    xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"
+    sleep 0.2
+    xdotool key --clearmodifiers "$@"
+    sleep 0.2
+}
+
+# Opens Edit > Export Tile... by its access keys and types name $1 into the dialog, then Return.
+e2e_export_as() {
+    e2e_key alt+e
+    sleep 0.5
+    e2e_key e
+    e2e_wait_window "Save As" >/dev/null
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
 }

@@ -1,7 +1,11 @@
 // Odd file names for Save, Set Filename..., Export Tile... and Import Tile...: each gets its
 // message, and nothing already saved is lost.
+#include "RealBoxes.h"
 #include "TileCommandSupport.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <sys/stat.h>
 
 namespace {
@@ -148,3 +152,97 @@ TEST_P(OddNames, ExportThenImport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OddNames, ::testing::ValuesIn(OddNameCases), CaseName());
+
+namespace {
+
+// An answer to Set Filename... in Qt's real input box, typed into its edit.
+struct BoxEdit
+{
+    const char* Name;
+    std::string Start; // the name on the command line
+    std::function<void(QLineEdit&)> Edit;
+    std::string Saved; // the name File > Save writes
+};
+
+void PrintTo(const BoxEdit& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+void Keys(QLineEdit& edit, std::initializer_list<Qt::Key> keys)
+{
+    for (Qt::Key key : keys)
+        QTest::keyClick(&edit, key);
+}
+
+// Types each character as a key press that carries it, as a keyboard layout delivers it.
+void Type(QLineEdit& edit, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &press);
+        QApplication::sendEvent(&edit, &release);
+    }
+}
+
+const std::string NotUtf8 = "caf\xe9.cga";
+
+const BoxEdit BoxEdits[] = {
+    {"Untouched", NotUtf8, [](QLineEdit&) {}, NotUtf8},
+    {"TypedAtTheStart", NotUtf8,
+     [](QLineEdit& e) {
+         Keys(e, {Qt::Key_Home});
+         Type(e, "old-");
+     },
+     "old-" + NotUtf8},
+    {"NewExtension", NotUtf8,
+     [](QLineEdit& e) {
+         Keys(e, {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace});
+         Type(e, "dat");
+     },
+     "caf\xe9.dat"},
+    {"TypedBesideTheBadByte", NotUtf8,
+     [](QLineEdit& e) {
+         Keys(e, {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+         Type(e, QString::fromUtf8("\xc3\xa9"));
+     },
+     "caf\xc3\xa9\xe9.cga"},
+    {"BadByteDeleted", NotUtf8,
+     [](QLineEdit& e) {
+         Keys(e, {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                  Qt::Key_Backspace});
+     },
+     "caf.cga"},
+    {"Utf8Untouched", "t\xc3\xbcle.cga", [](QLineEdit&) {}, "t\xc3\xbcle.cga"},
+};
+
+class RealInputBox : public EditorTest, public ::testing::WithParamInterface<BoxEdit>
+{
+};
+
+} // namespace
+
+// The name is shown and edited in Qt's own box; the bytes the user did not touch come back.
+TEST_P(RealInputBox, SetFilenameThenSaveWritesTheNameByteForByte)
+{
+    StartWith({GetParam().Start});
+    TMain& main = Editor();
+    Application->SetDialogs(nullptr);
+    ModalWatchdog watchdog;
+    WhenShown<QInputDialog> answer([](QInputDialog& box) {
+        QLineEdit* edit = box.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        GetParam().Edit(*edit);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    main.mFileSetFilename->Click();
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_EQ(main.Filename, GetParam().Saved);
+    main.mFileSave->Click();
+    EXPECT_FALSE(watchdog.Fired()) << "a box stayed open";
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{GetParam().Saved});
+    EXPECT_EQ(ReadBytes(GetParam().Saved).size(), 64u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RealInputBox, ::testing::ValuesIn(BoxEdits), CaseName());

@@ -2,25 +2,34 @@
 // shows must be exactly what a plain Qt widget with the same settings paints over the window.
 #include "EditorFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommonStyle>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QToolButton>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
-// A plain widget made by `make` on a plain widget of the window's palette, as it paints.
+// A plain widget made by `make` on a plain widget of the window's palette and font, as it
+// paints.
 template <class Make> QImage PlainPicture(const TControl& model, Make make)
 {
     QWidget parent;
     parent.setPalette(model.Owner().Client()->palette());
+    parent.setFont(model.Owner().Client()->font());
     parent.resize(model.Width(), model.Height());
     QWidget* plain = make(&parent);
-    plain->setFont(model.Widget()->font());
     plain->setPalette(model.Widget()->palette());
     plain->setGeometry(0, 0, model.Width(), model.Height());
     return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -38,12 +47,14 @@ QImage PlainLabelPicture(const TControl& model, const std::string& text)
         // A panel shows its own colour; a label shows the window's.
         label->setAutoFillBackground(shown->palette().color(QPalette::Window) !=
                                      parent->palette().color(QPalette::Window));
+        label->setFont(shown->font());
         label->setText(QString::fromStdString(text));
         return label;
     });
 }
 
-// A plain tool button with the speed button's text, settings, state, font and palette.
+// A plain tool button with the speed button's text, settings, state and palette, in the font
+// it takes from the window as any plain button does.
 QImage PlainButtonPicture(const TSpeedButton& model)
 {
     const auto* shown = static_cast<const QToolButton*>(model.Widget());
@@ -117,15 +128,15 @@ TEST_F(ShownEditorTest, SpeedButtonsLookAsPlainToolButtonsPaintThem)
     }
 }
 
-// A remembered look must not outlive what it was painted with.
+// A remembered look must not outlive what it was painted with: a new font of the window
+// reaches the button at once.
 TEST_F(ShownEditorTest, ASpeedButtonShowsANewFontAtOnce)
 {
     TMain& main = Editor();
-    QWidget* shown = main.sbPaint->Widget();
     ShownPicture(main, *main.sbPaint);
-    QFont bigger = shown->font();
+    QFont bigger = main.Client()->font();
     bigger.setPixelSize(16);
-    shown->setFont(bigger);
+    main.Client()->setFont(bigger);
     const QImage plain = PlainButtonPicture(*main.sbPaint);
     EXPECT_TRUE(ShownPicture(main, *main.sbPaint) == plain);
 }
@@ -186,5 +197,93 @@ TEST_F(ShownEditorTest, BevelsLookAsPlainFramesPaintThem)
         EXPECT_EQ(differing, 0) << bevel->Name;
         EXPECT_NE(plain.pixel(0, 0), plain.pixel(seen.width() - 1, seen.height() - 1))
             << "a sunken frame has a dark and a light side";
+    }
+}
+
+namespace {
+
+// The device rectangle of the pixels that differ between the two pictures.
+QRect Differing(const QImage& a, const QImage& b)
+{
+    QRect ink;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Where `control` paints its caption: what changes when the caption goes.
+QRect CaptionInk(const TControl& control)
+{
+    auto* button = static_cast<QAbstractButton*>(control.Widget());
+    const QString caption = button->text();
+    const QImage with = button->grab().toImage();
+    button->setText("");
+    const QImage without = button->grab().toImage();
+    button->setText(caption);
+    return Differing(with, without);
+}
+
+// The size of the caption's ink drawn in the control's font, at this scale, with room to spare.
+QSize WholeCaptionInk(const TControl& control, qreal scale)
+{
+    const auto* button = static_cast<const QAbstractButton*>(control.Widget());
+    QImage blank(QSize(200, 60) * scale, QImage::Format_RGB32);
+    blank.setDevicePixelRatio(scale);
+    blank.fill(Qt::white);
+    QImage text = blank;
+    QPainter painter(&text);
+    painter.setFont(button->font());
+    painter.drawText(20, 40, button->text());
+    painter.end();
+    return Differing(text, blank).size();
+}
+
+} // namespace
+
+// Each caption shows whole, inside its control and a logical pixel clear of every edge (a
+// button's frame is that pixel), and the check box's caption clear of its box, at the scale
+// this program runs at (QT_SCALE_FACTOR; the next test runs it at 2 and 3).
+TEST_F(ShownEditorTest, CaptionsFitTheirControls)
+{
+    TMain& main = Editor();
+    const char* asked = std::getenv("QT_SCALE_FACTOR");
+    const int scale = asked ? std::atoi(asked) : 1;
+    ASSERT_EQ(main.Client()->devicePixelRatioF(), scale);
+    const TControl* const captioned[] = {main.sbTile, main.sbPaint, main.sbFill,   main.sbChange,
+                                         main.sbMove, main.sbBrush, main.cbBgBrush};
+    for (const TControl* control : captioned) {
+        const QRect ink = CaptionInk(*control);
+        const QSize whole = WholeCaptionInk(*control, scale);
+        const QRect inside(scale, scale, (control->Width() - 2) * scale,
+                           (control->Height() - 2) * scale);
+        std::ostringstream seen;
+        seen << control->Name << " at scale " << scale << ": ink at " << ink.x() << "," << ink.y()
+             << " " << ink.width() << "x" << ink.height() << " of " << whole.width() << "x"
+             << whole.height();
+        // Glyphs land on other fractions of a pixel in the control: a pixel either way.
+        EXPECT_LE(std::abs(ink.width() - whole.width()), 1) << seen.str();
+        EXPECT_LE(std::abs(ink.height() - whole.height()), 1) << seen.str();
+        EXPECT_TRUE(inside.contains(ink)) << seen.str();
+    }
+    auto* box = static_cast<QCheckBox*>(main.cbBgBrush->Widget());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    EXPECT_GT(CaptionInk(*main.cbBgBrush).left(), (indicator.right() + 1) * scale);
+}
+
+TEST(CaptionsAtScales, FitAtScalesTwoAndThree)
+{
+    char self[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    for (int scale : {2, 3}) {
+        const std::string command = "QT_SCALE_FACTOR=" + std::to_string(scale) + " '" + self +
+                                    "' --gtest_filter=ShownEditorTest.CaptionsFitTheirControls" +
+                                    " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0)
+            << "captions do not fit at scale " << scale << "; run: " << command;
     }
 }

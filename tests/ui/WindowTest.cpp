@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,6 +143,38 @@ TEST_F(EditorTest, ControlsStartWithTheirCaptionsAndStates)
     EXPECT_EQ(main.plWhite->FontColor(), clBlack);
     EXPECT_EQ(main.Timer1->Interval(), 50);
     EXPECT_TRUE(main.Timer1->Enabled());
+}
+
+// The form's font is "System", 13 pixels high; the system has no such family, so the nearest
+// it has stands in. Buttons and the check box show it; labels and panels keep their own.
+TEST_F(EditorTest, FormFontIsSystem13PixelsInTheNearestFamily)
+{
+    TMain& main = Editor();
+    const QFontInfo form(main.Client()->font());
+    EXPECT_EQ(form.pixelSize(), 13);
+    EXPECT_EQ(form.family().toStdString(), "DejaVu Sans");
+    EXPECT_EQ(main.Client()->font().families().value(0).toStdString(), "System");
+    const std::vector<TSpeedButton*> tools = ToolButtons(main);
+    std::vector<TControl*> inheriting(tools.begin(), tools.end());
+    inheriting.push_back(main.sbTile);
+    inheriting.push_back(main.cbBgBrush);
+    for (TControl* control : inheriting) {
+        EXPECT_EQ(control->Widget()->font(), main.Client()->font()) << control->Name;
+        EXPECT_EQ(QFontInfo(control->Widget()->font()).pixelSize(), 13) << control->Name;
+    }
+    const std::pair<TControl*, const char*> own[] = {
+        {main.lbTile, "DejaVu Serif"},        {main.lbPos, "DejaVu Serif"},
+        {main.plBlack, "DejaVu Sans Mono"},   {main.plCyan, "DejaVu Sans Mono"},
+        {main.plMagenta, "DejaVu Sans Mono"}, {main.plWhite, "DejaVu Sans Mono"},
+    };
+    for (const auto& [control, family] : own) {
+        const QFontInfo shown(control->Widget()->font());
+        EXPECT_EQ(shown.family().toStdString(), family) << control->Name;
+        EXPECT_EQ(shown.pixelSize(), 13) << control->Name;
+    }
+    // The window-text colour stays the system's.
+    EXPECT_EQ(main.Client()->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
 }
 
 TEST_F(EditorTest, MenuTreeHasEveryItemWithItsCaptionAndOnlyOneShortcut)

@@ -1,0 +1,49 @@
+// Drives Qt's real modal boxes from inside their own event loops, as a person answers them.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Runs `act` once on the next visible modal box of type Box, from the event loop; stops looking
+// when it goes out of scope.
+template <class Box> class WhenShown
+{
+public:
+    explicit WhenShown(std::function<void(Box&)> act) : act(std::move(act))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
+        timer.start(5);
+    }
+    bool Seen() const { return seen; }
+
+private:
+    void Look()
+    {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer.stop();
+        seen = true;
+        act(*box);
+    }
+
+    std::function<void(Box&)> act;
+    QTimer timer;
+    bool seen = false;
+};
+
+// Closes every modal box still open after ten seconds, so that a test whose answer never came
+// fails instead of hanging; Fired() tells whether it had to.
+class ModalWatchdog
+{
+public:
+    ModalWatchdog();
+    bool Fired() const { return fired; }
+
+private:
+    QTimer timer;
+    bool fired = false;
+};
