@@ -16,3 +16,10 @@ int TileCommand(const TArguments& args, std::ostream& out);
 // BankCommands.cpp
 int Apply(const TArguments& args, std::ostream& out);
 int Info(const TArguments& args, std::ostream& out);
+
+// SourceCommands.cpp
+int ToSource(const TArguments& args, std::ostream& out);
+
+// MapCommands.cpp
+int Slice(const TArguments& args, std::ostream& out);
+int DrawMap(const TArguments& args, std::ostream& out);

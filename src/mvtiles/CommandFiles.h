@@ -3,12 +3,14 @@
 #pragma once
 
 #include "core/Tile.h"
+#include "mvtiles/CommandLine.h"
 #include "platform/FileIO.h"
 #include "platform/ImageFile.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <variant>
 #include <vector>
 
 // The name messages give a file: "standard input" or "standard output" for "-".
@@ -55,3 +57,11 @@ struct TPictureLimit
 };
 
 TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit);
+
+// What a picture holds, or an input error naming the picture's file.
+template <class T, class E> T Decoded(std::variant<T, E> read, const std::string& name)
+{
+    if (auto* error = std::get_if<E>(&read))
+        throw InputError(InputName(name), error->Message);
+    return std::get<T>(std::move(read));
+}
