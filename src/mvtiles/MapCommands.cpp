@@ -136,10 +136,8 @@ int Slice(const TArguments& args, std::ostream& out)
     const std::string& mapName = line.File(2);
     if (bankName == "-")
         throw UsageError("-", "BANK is read and written, so it must be a file");
-    const auto palette = PaletteOf(line, true);
+    const TTileGrid grid = ReadPictureArgument(line, MapLimit, ImageToTiles);
     const TBank bank = BankToSliceInto(bankName);
-    const TTileGrid grid =
-        Decoded(ImageToTiles(LoadPicture(pictureName, MapLimit), palette), pictureName);
 
     TSlicer slicer(bank, line.Number("--first").value_or(AfterLastTileInUse(bank)));
     if (auto error = slicer.Place(grid.Cells))

@@ -25,9 +25,7 @@ int TileFromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 2, "tile frompng", PaletteOptions);
     line.ExpectFiles({"PNG", "MRV"});
-    const auto palette = PaletteOf(line, true);
-    const TRgbImage picture = LoadPicture(line.File(0), TileLimit);
-    SaveTile(line.File(1), Decoded(ImageToTile(picture, palette), line.File(0)), out);
+    SaveTile(line.File(1), ReadPictureArgument(line, TileLimit, ImageToTile), out);
     return 0;
 }
 
@@ -49,9 +47,7 @@ int FromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 1, "frompng", PaletteOptions);
     line.ExpectFiles({"PNG", "TILES"});
-    const auto palette = PaletteOf(line, true);
-    const TRgbImage picture = LoadPicture(line.File(0), SheetLimit);
-    SaveBank(line.File(1), Decoded(ImageToBank(picture, palette), line.File(0)), out);
+    SaveBank(line.File(1), ReadPictureArgument(line, SheetLimit, ImageToBank), out);
     return 0;
 }
 

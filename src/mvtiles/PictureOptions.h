@@ -1,6 +1,7 @@
 // The options of the commands that write or read pictures: scale, grid and palette.
 #pragma once
 
+#include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/Palettes.h"
 
@@ -20,3 +21,12 @@ std::vector<TOptionSpec> WithPaletteOptions(std::vector<TOptionSpec> options);
 std::optional<TPalette> PaletteOf(const TCommandLine& line, bool reading);
 // The palette to write in: the one named, or the editor's.
 TPalette PaletteToWrite(const TCommandLine& line);
+
+// What the picture named first holds, read by `read` (ImageToBank, ImageToTile...) in the
+// palette the options name or, without them, the one its colours show.
+template <class TReader>
+auto ReadPictureArgument(const TCommandLine& line, const TPictureLimit& limit, TReader read)
+{
+    const auto palette = PaletteOf(line, true);
+    return Decoded(read(LoadPicture(line.File(0), limit), palette), line.File(0));
+}
