@@ -4,6 +4,7 @@
 
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/PngConvert.h"
 #include "platform/FileIO.h"
 #include "platform/ImageFile.h"
 
@@ -48,12 +49,14 @@ void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 TTile LoadTile(const std::string& name);
 void SaveTile(const std::string& name, const TTile& tile, std::ostream& out);
 
-// The largest picture an input may be, checked from the PNG's header before it is decoded.
+// The largest picture an input may be and the sizes it may have, checked from the PNG's header
+// before it is decoded.
 struct TPictureLimit
 {
     int Width;
     int Height;
     const char* What; // "a 64-times sheet"
+    std::optional<TPictureError> (*SizeError)(int width, int height);
 };
 
 TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit);

@@ -16,7 +16,8 @@ namespace {
 
 // The largest map picture read or drawn: 256 x 256 cells.
 constexpr int MaxMapPixels = 4096;
-const TPictureLimit MapLimit{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cells"};
+const TPictureLimit MapLimit{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cells",
+                             TilesSizeError};
 
 // The tile numbers of a picture's cells, row by row, and the bank with the new tiles in it.
 struct TSliced

@@ -8,8 +8,9 @@
 namespace {
 
 const TPictureLimit SheetLimit{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
-                               "a 64-times sheet"};
-const TPictureLimit TileLimit{TileSize * MaxScale, TileSize* MaxScale, "a 64-times tile"};
+                               "a 64-times sheet", SheetSizeError};
+constexpr int MaxTileSide = TileSize * MaxScale;
+const TPictureLimit TileLimit{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
 
 int TileToPng(const TArguments& args, std::ostream& out)
 {

@@ -49,14 +49,14 @@ struct TLayout
 };
 
 // The layout that makes `image` `across` x `down` tiles, or a zero scale.
-TLayout LayoutOf(const TRgbImage& image, int across, int down)
+TLayout LayoutOf(int width, int height, int across, int down)
 {
     for (int gap : {0, 1}) {
-        const int step = (image.Width + gap) / across;
-        if (image.Width <= 0 || (image.Width + gap) % across != 0 || (step - gap) % TileSize != 0)
+        const int step = (width + gap) / across;
+        if (width <= 0 || (width + gap) % across != 0 || (step - gap) % TileSize != 0)
             continue;
         const TLayout layout{across, down, (step - gap) / TileSize, gap};
-        if (layout.Scale > 0 && image.Height == down * step - gap)
+        if (layout.Scale > 0 && height == down * step - gap)
             return layout;
     }
     return TLayout{};
@@ -158,11 +158,11 @@ private:
     const TPalette& palette;
 };
 
-TPictureError WrongSize(const TRgbImage& image, int width, int height)
+TPictureError WrongSize(int width, int height, int expectedWidth, int expectedHeight)
 {
-    return TPictureError{"picture is " + std::to_string(image.Width) + " x " +
-                         std::to_string(image.Height) + "; expected " + std::to_string(width) +
-                         " x " + std::to_string(height) + " or a whole multiple of it"};
+    return TPictureError{"picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                         "; expected " + std::to_string(expectedWidth) + " x " +
+                         std::to_string(expectedHeight) + " or a whole multiple of it"};
 }
 
 // All the tiles of a laid-out picture, in the given palette or the one its colours show.
@@ -189,6 +189,30 @@ std::variant<TTileGrid, TPictureError> ReadGrid(const TRgbImage& image, const TL
 }
 
 } // namespace
+
+std::optional<TPictureError> SheetSizeError(int width, int height)
+{
+    if (LayoutOf(width, height, SheetColumns, SheetRows).Scale == 0)
+        return WrongSize(width, height, SheetWidth, SheetHeight);
+    return std::nullopt;
+}
+
+std::optional<TPictureError> TileSizeError(int width, int height)
+{
+    const TLayout layout = LayoutOf(width, height, 1, 1);
+    if (layout.Scale == 0 || layout.Gap != 0)
+        return WrongSize(width, height, TileSize, TileSize);
+    return std::nullopt;
+}
+
+std::optional<TPictureError> TilesSizeError(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width % TileSize != 0 || height % TileSize != 0)
+        return TPictureError{"picture is " + std::to_string(width) + " x " +
+                             std::to_string(height) +
+                             "; its width and height must be multiples of 16"};
+    return std::nullopt;
+}
 
 TTileGrid BankGrid(const TBank& bank)
 {
@@ -231,9 +255,9 @@ TIndexedImage TileToImage(const TTile& tile, int scale, const TPalette& palette)
 std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image,
                                                const std::optional<TPalette>& palette)
 {
-    const TLayout layout = LayoutOf(image, SheetColumns, SheetRows);
-    if (layout.Scale == 0)
-        return WrongSize(image, SheetWidth, SheetHeight);
+    if (auto error = SheetSizeError(image.Width, image.Height))
+        return *error;
+    const TLayout layout = LayoutOf(image.Width, image.Height, SheetColumns, SheetRows);
     auto read = ReadGrid(image, layout, palette);
     if (auto* error = std::get_if<TPictureError>(&read))
         return *error;
@@ -246,9 +270,9 @@ std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image,
 std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image,
                                                const std::optional<TPalette>& palette)
 {
-    const TLayout layout = LayoutOf(image, 1, 1);
-    if (layout.Scale == 0 || layout.Gap != 0)
-        return WrongSize(image, TileSize, TileSize);
+    if (auto error = TileSizeError(image.Width, image.Height))
+        return *error;
+    const TLayout layout = LayoutOf(image.Width, image.Height, 1, 1);
     auto read = ReadGrid(image, layout, palette);
     if (auto* error = std::get_if<TPictureError>(&read))
         return *error;
@@ -258,10 +282,7 @@ std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image,
 std::variant<TTileGrid, TPictureError> ImageToTiles(const TRgbImage& image,
                                                     const std::optional<TPalette>& palette)
 {
-    if (image.Width <= 0 || image.Height <= 0 || image.Width % TileSize != 0 ||
-        image.Height % TileSize != 0)
-        return TPictureError{"picture is " + std::to_string(image.Width) + " x " +
-                             std::to_string(image.Height) +
-                             "; its width and height must be multiples of 16"};
+    if (auto error = TilesSizeError(image.Width, image.Height))
+        return *error;
     return ReadGrid(image, TLayout{image.Width / TileSize, image.Height / TileSize, 1, 0}, palette);
 }

@@ -45,6 +45,12 @@ struct TPictureError
     std::string Message;
 };
 
+// Why a picture of this size cannot be a sheet, a tile, or tiles to cut (nullopt when it can),
+// known from its header before it is decoded.
+std::optional<TPictureError> SheetSizeError(int width, int height);
+std::optional<TPictureError> TileSizeError(int width, int height);
+std::optional<TPictureError> TilesSizeError(int width, int height);
+
 // Readers of pictures in a palette, or, without one, in the palette the picture's colours
 // show (see DetectPalette). Each N x N block must be one colour of it.
 

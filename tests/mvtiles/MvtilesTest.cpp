@@ -245,6 +245,7 @@ TEST_P(MvtilesErrors, GiveOneLineNamingTheCulpritAndWriteNothing)
     WriteBytes("short.mrv", std::vector<std::uint8_t>(100, 1));
     WriteBytes("junk.png", {'n', 'o', 't'});
     WriteBytes("huge.png", PngHeaderOnly(100000, 100000));
+    WriteBytes("square.png", PngHeaderOnly(5792, 5792));
     auto cut = EncodePng(MakeImage(256, 128, Palette[1]));
     cut.resize(cut.size() / 2);
     WriteBytes("cut.png", cut);
@@ -353,6 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ExitBadInput,
                   "huge.png: picture is 100000 x 100000, larger than a 64-times sheet "
                   "(16399 x 8199)"},
+        // Only the header is there: the size is refused before anything is decoded.
+        ErrorCase{"PictureOfTheWrongShape",
+                  {"frompng", "square.png", "x.cga"},
+                  ExitBadInput,
+                  "square.png: picture is 5792 x 5792; expected 256 x 128 or a whole multiple of "
+                  "it"},
         ErrorCase{"TilePictureTooLarge",
                   {"tile", "frompng", "huge.png", "x.mrv"},
                   ExitBadInput,
