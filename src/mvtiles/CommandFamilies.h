@@ -17,6 +17,13 @@ int TileCommand(const TArguments& args, std::ostream& out);
 int Apply(const TArguments& args, std::ostream& out);
 int Info(const TArguments& args, std::ostream& out);
 
+// SourceCommands.cpp
+int ToSource(const TArguments& args, std::ostream& out);
+
+// MapCommands.cpp
+int Slice(const TArguments& args, std::ostream& out);
+int DrawMap(const TArguments& args, std::ostream& out);
+
 // HistoryCommands.cpp
 int HistoryCommand(const TArguments& args, std::ostream& out);
 int Restore(const TArguments& args, std::ostream& out);

@@ -176,6 +176,8 @@ TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit)
                                               std::to_string(size->Height) + ", larger than " +
                                               limit.What + " (" + std::to_string(limit.Width) +
                                               " x " + std::to_string(limit.Height) + ")");
+    if (const auto error = limit.SizeError(size->Width, size->Height))
+        throw InputError(InputName(name), error->Message);
     const std::vector<std::uint8_t> rest = in.Read(MaxPictureBytes - bytes.size() + 1);
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     if (bytes.size() > MaxPictureBytes)

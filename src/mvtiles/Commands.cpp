@@ -16,25 +16,46 @@
 namespace {
 
 const char* const Usage = R"(usage:
-  mvtiles topng TILES PNG [--scale N] [--grid]   the bank as a 256 x 128 picture
-  mvtiles frompng PNG TILES                      a 256 x 128 picture (or N times, or with the
-                                                 grid) back into TILES
-  mvtiles tile topng MRV PNG [--scale N]         a single-tile file as a 16 x 16 picture
-  mvtiles tile frompng PNG MRV                   a 16 x 16 picture (or N times) into MRV
+  mvtiles topng TILES PNG [--scale N] [--grid] [PALETTE]
+                                  the bank as a 256 x 128 picture (N times)
+  mvtiles frompng PNG TILES [PALETTE]
+                                  a 256 x 128 picture (N times, grid or not) back into TILES
+  mvtiles tile topng MRV PNG [--scale N] [PALETTE]
+                                  a single-tile file as a 16 x 16 picture
+  mvtiles tile frompng PNG MRV [PALETTE]
+                                  a 16 x 16 picture (or N times) into MRV
   mvtiles apply TILES (--tile N | --all) COMMAND...
-                                                 whole-tile commands, in order, written back:
+                                  whole-tile commands, in order, written back:
       flip-h, flip-v, rotate (a quarter turn counter-clockwise), invert, offset,
       shift DX DY (the picture moves DX columns left and DY rows up; negative: right, down),
-      fill C, change L R (colour L becomes R); colours are 0 black, 1 cyan, 2 magenta, 3 white
-  mvtiles info TILES                             what a tiles file holds
-  mvtiles history FILE                           the versions of FILE that saves replaced,
-                                                 newest (1) first
-  mvtiles restore FILE N [--to OTHER]            writes version N back to FILE (or OTHER)
+      fill C, change L R (colour L becomes R)
+  mvtiles info TILES              what a tiles file holds
+  mvtiles history FILE            the versions of FILE that saves replaced, newest (1) first
+  mvtiles restore FILE N [--to OTHER]
+                                  writes version N back to FILE (or to OTHER)
+  mvtiles tosrc BANK [OUT] [--format c|asm] [--name IDENT] [--tile N]
+                                  the bank's bytes (or tile N's 64) as C or NASM/MASM source;
+                                  IDENT defaults to the file's name, OUT to standard output
+  mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [PALETTE]
+                                  cuts a picture (sides multiples of 16) into tiles: a tile
+                                  the bank has keeps its number, a new one takes the next free
+                                  slot from N (default: after the last tile in use); MAP gets
+                                  one tile number a cell, row by row (raw, or a C array)
+  mvtiles map MAP BANK PNG --width W [--scale N] [--grid] [PALETTE]
+                                  a raw map of W cells a row drawn with the bank's tiles
   mvtiles --help | --version
-Pictures are PNGs whose palette is 0 black, 1 cyan, 2 magenta, 3 white (and the grid's grey);
---scale is 1 to 64. A file name "-" is standard input or standard output; an input FILE@N is
-version N of FILE's history.
-Exit codes: 0 done, 1 bad input (one line on standard error), 2 bad usage.
+PALETTE is how the colour numbers 0 1 2 3 show:
+  --palette editor                black, cyan, magenta, white (the default)
+  --palette 0 [--bright]          background, green, red, brown (light green, light red, yellow)
+  --palette 1 [--bright]          background, cyan, magenta, light grey (light cyan, light
+                                  magenta, white)
+  --palette 5 [--bright]          background, cyan, red, light grey (light cyan, light red, white)
+  --background C                  colour 0, an RGBI colour 0 to 15 (default 0, black)
+A picture read without PALETTE is read in the editor's palette, or the one CGA palette its
+colours fit. Pictures are written as palette PNGs in the colour numbers' order; --scale is 1
+to 64. A file name "-" is standard input or standard output; an input FILE@N is version N of
+FILE's history.
+Exit codes: 0 done, 1 bad input (one line on standard error, nothing written), 2 bad usage.
 )";
 
 using TCommand = std::function<int(const TArguments&, std::ostream&)>;
@@ -42,8 +63,10 @@ using TCommand = std::function<int(const TArguments&, std::ostream&)>;
 const std::map<std::string, TCommand>& Commands()
 {
     static const std::map<std::string, TCommand> commands = {
-        {"topng", ToPng}, {"frompng", FromPng},        {"info", Info},       {"tile", TileCommand},
-        {"apply", Apply}, {"history", HistoryCommand}, {"restore", Restore},
+        {"topng", ToPng},      {"frompng", FromPng}, {"info", Info},
+        {"tile", TileCommand}, {"apply", Apply},     {"tosrc", ToSource},
+        {"slice", Slice},      {"map", DrawMap},     {"history", HistoryCommand},
+        {"restore", Restore},
     };
     return commands;
 }

@@ -2,41 +2,31 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/PictureOptions.h"
 #include "mvtiles/PngConvert.h"
 
 namespace {
 
-const TOptionSpec ScaleOption{"--scale", TOptionSpec::Number, "N", 1, MaxScale, {}};
-const TOptionSpec GridOption{"--grid", TOptionSpec::Flag, "", 0, 0, {}};
-
 const TPictureLimit SheetLimit{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
-                               "a 64-times sheet"};
-const TPictureLimit TileLimit{TileSize * MaxScale, TileSize* MaxScale, "a 64-times tile"};
-
-// What a picture holds, or an input error naming the picture's file.
-template <class T> T Decoded(std::variant<T, TPictureError> read, const std::string& name)
-{
-    if (auto* error = std::get_if<TPictureError>(&read))
-        throw InputError(InputName(name), error->Message);
-    return std::get<T>(std::move(read));
-}
+                               "a 64-times sheet", SheetSizeError};
+constexpr int MaxTileSide = TileSize * MaxScale;
+const TPictureLimit TileLimit{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
 
 int TileToPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 2, "tile topng", {ScaleOption});
+    const TCommandLine line(args, 2, "tile topng", WithPaletteOptions({ScaleOption}));
     line.ExpectFiles({"MRV", "PNG"});
     const TTile tile = LoadTile(line.File(0));
-    WriteOutput(line.File(1), EncodePng(TileToImage(tile, line.Number("--scale").value_or(1))),
-                out);
+    const int scale = line.Number("--scale").value_or(1);
+    WriteOutput(line.File(1), EncodePng(TileToImage(tile, scale, PaletteToWrite(line))), out);
     return 0;
 }
 
 int TileFromPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 2, "tile frompng", {});
+    const TCommandLine line(args, 2, "tile frompng", PaletteOptions);
     line.ExpectFiles({"PNG", "MRV"});
-    SaveTile(line.File(1), Decoded(ImageToTile(LoadPicture(line.File(0), TileLimit)), line.File(0)),
-             out);
+    SaveTile(line.File(1), ReadPictureArgument(line, TileLimit, ImageToTile), out);
     return 0;
 }
 
@@ -44,21 +34,21 @@ int TileFromPng(const TArguments& args, std::ostream& out)
 
 int ToPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 1, "topng", {ScaleOption, GridOption});
+    const TCommandLine line(args, 1, "topng", WithPaletteOptions({ScaleOption, GridOption}));
     line.ExpectFiles({"TILES", "PNG"});
     const TBank bank = LoadBank(line.File(0));
-    WriteOutput(
-        line.File(1),
-        EncodePng(BankToImage(bank, line.Number("--scale").value_or(1), line.Flag("--grid"))), out);
+    const int scale = line.Number("--scale").value_or(1);
+    WriteOutput(line.File(1),
+                EncodePng(BankToImage(bank, scale, line.Flag("--grid"), PaletteToWrite(line))),
+                out);
     return 0;
 }
 
 int FromPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 1, "frompng", {});
+    const TCommandLine line(args, 1, "frompng", PaletteOptions);
     line.ExpectFiles({"PNG", "TILES"});
-    SaveBank(line.File(1),
-             Decoded(ImageToBank(LoadPicture(line.File(0), SheetLimit)), line.File(0)), out);
+    SaveBank(line.File(1), ReadPictureArgument(line, SheetLimit, ImageToBank), out);
     return 0;
 }
 

@@ -2,7 +2,6 @@
 #include "mvtiles/PngConvert.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -10,9 +9,9 @@ namespace {
 constexpr int SheetWidth = SheetColumns * TileSize;
 constexpr int SheetHeight = SheetRows * TileSize;
 
-std::vector<TColor> PictureColors(bool grid)
+std::vector<TColor> PictureColors(const TPalette& palette, bool grid)
 {
-    std::vector<TColor> colors(Palette.begin(), Palette.end());
+    std::vector<TColor> colors(palette.Colors.begin(), palette.Colors.end());
     if (grid)
         colors.push_back(GridColor);
     return colors;
@@ -33,100 +32,192 @@ void DrawTile(TIndexedImage& image, const TTile& tile, int left, int top, int sc
     }
 }
 
-std::string Hex(TColor c)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return text;
-}
-
-int PaletteIndex(TColor c)
-{
-    for (int v = 0; v < 4; ++v)
-        if (Palette[v] == c)
-            return v;
-    return -1;
-}
-
 std::string Point(int x, int y)
 {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-// Where the tiles lie in a picture: their scale, and the gap of the grid between them.
+// Where the tiles lie in a picture: how many, their scale, and the gap of the grid between.
 struct TLayout
 {
+    int Columns = 0;
+    int Rows = 0;
     int Scale = 0;
     int Gap = 0;
     int Step() const { return TileSize * Scale + Gap; }
+    bool InTile(int along) const { return along % Step() < TileSize * Scale; }
 };
 
 // The layout that makes `image` `across` x `down` tiles, or a zero scale.
-TLayout LayoutOf(const TRgbImage& image, int across, int down)
+TLayout LayoutOf(int width, int height, int across, int down)
 {
     for (int gap : {0, 1}) {
-        const int step = (image.Width + gap) / across;
-        if (image.Width <= 0 || (image.Width + gap) % across != 0 || (step - gap) % TileSize != 0)
+        const int step = (width + gap) / across;
+        if (width <= 0 || (width + gap) % across != 0 || (step - gap) % TileSize != 0)
             continue;
-        const TLayout layout{(step - gap) / TileSize, gap};
-        if (layout.Scale > 0 && image.Height == down * step - gap)
+        const TLayout layout{across, down, (step - gap) / TileSize, gap};
+        if (layout.Scale > 0 && height == down * step - gap)
             return layout;
     }
     return TLayout{};
 }
 
-// The error for the first pixel of the block that differs from its top-left one.
-TPictureError BlockError(const TRgbImage& image, int left, int top, int scale, int px, int py)
+// The picture's colours inside its tiles, in reading order, each with where it first shows;
+// five are enough to show that no palette of four holds them.
+std::vector<TColorAt> ColorsOf(const TRgbImage& image, const TLayout& layout)
 {
-    const TColor c = image.At(px, py);
-    if (PaletteIndex(c) < 0)
-        return TPictureError{"pixel " + Point(px, py) + " has colour " + Hex(c) +
-                             ", which is not one of black, cyan, magenta, white"};
-    return TPictureError{"block at " + Point(left, top) + " of " + std::to_string(scale) + " x " +
-                         std::to_string(scale) + " pixels is not one colour: pixel " +
-                         Point(px, py) + " is " + Hex(c) + ", not " + Hex(image.At(left, top))};
-}
-
-// The palette value of the scale x scale block at (left, top), or an error naming the culprit.
-std::variant<std::uint8_t, TPictureError> BlockValue(const TRgbImage& image, int left, int top,
-                                                     int scale)
-{
-    const TColor first = image.At(left, top);
-    const int value = PaletteIndex(first);
-    if (value < 0)
-        return BlockError(image, left, top, scale, left, top);
-    for (int py = top; py < top + scale; ++py) {
-        const TColor* row = image.Pixels.data() + static_cast<std::size_t>(py) * image.Width;
-        for (int px = left; px < left + scale; ++px)
-            if (row[px] != first)
-                return BlockError(image, left, top, scale, px, py);
-    }
-    return static_cast<std::uint8_t>(value);
-}
-
-TPictureError WrongSize(const TRgbImage& image, int width, int height)
-{
-    return TPictureError{"picture is " + std::to_string(image.Width) + " x " +
-                         std::to_string(image.Height) + "; expected " + std::to_string(width) +
-                         " x " + std::to_string(height) + " or a whole multiple of it"};
-}
-
-// Reads the tile whose top-left picture pixel is (left, top).
-std::optional<TPictureError> ReadTile(const TRgbImage& image, int left, int top, int scale,
-                                      TTile& tile)
-{
-    for (int x = 0; x < TileSize; ++x) {
-        for (int y = 0; y < TileSize; ++y) {
-            auto value = BlockValue(image, left + x * scale, top + y * scale, scale);
-            if (auto* error = std::get_if<TPictureError>(&value))
-                return *error;
-            tile[PixelIndex(x, y)] = std::get<std::uint8_t>(value);
+    std::vector<TColorAt> colors;
+    const auto known = [&](TColor c) {
+        return std::any_of(colors.begin(), colors.end(),
+                           [c](const TColorAt& seen) { return seen.Color == c; });
+    };
+    for (int y = 0; y < image.Height; ++y) {
+        if (!layout.InTile(y))
+            continue;
+        const TColor* row = image.Pixels.data() + static_cast<std::size_t>(y) * image.Width;
+        for (int x = 0; x < image.Width; ++x) {
+            if (layout.Gap != 0 && !layout.InTile(x))
+                continue;
+            // Runs of one colour are the rule, so a repeat of a known colour is passed first.
+            if (!colors.empty() && row[x] == colors.back().Color)
+                continue;
+            if (known(row[x]))
+                continue;
+            colors.push_back(TColorAt{row[x], x, y});
+            if (colors.size() == 5)
+                return colors;
         }
     }
-    return std::nullopt;
+    return colors;
+}
+
+int ColorNumber(const TPalette& palette, TColor c)
+{
+    for (int v = 0; v < 4; ++v)
+        if (palette.Colors[static_cast<std::size_t>(v)] == c)
+            return v;
+    return -1;
+}
+
+// Reads one picture's blocks in its palette.
+class TPictureReader
+{
+public:
+    TPictureReader(const TRgbImage& image, const TLayout& layout, const TPalette& palette)
+        : image(image), layout(layout), palette(palette)
+    {}
+
+    std::optional<TPictureError> ReadTile(int column, int row, TTile& tile) const
+    {
+        const int scale = layout.Scale;
+        for (int x = 0; x < TileSize; ++x) {
+            for (int y = 0; y < TileSize; ++y) {
+                const int left = column * layout.Step() + x * scale;
+                const int top = row * layout.Step() + y * scale;
+                auto value = BlockValue(left, top);
+                if (auto* error = std::get_if<TPictureError>(&value))
+                    return *error;
+                tile[PixelIndex(x, y)] = std::get<std::uint8_t>(value);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    // The colour number of the block at (left, top), or an error naming the culprit.
+    std::variant<std::uint8_t, TPictureError> BlockValue(int left, int top) const
+    {
+        const TColor first = image.At(left, top);
+        const int value = ColorNumber(palette, first);
+        if (value < 0)
+            return BlockError(left, top, left, top);
+        for (int py = top; py < top + layout.Scale; ++py) {
+            const TColor* row = image.Pixels.data() + static_cast<std::size_t>(py) * image.Width;
+            for (int px = left; px < left + layout.Scale; ++px)
+                if (row[px] != first)
+                    return BlockError(left, top, px, py);
+        }
+        return static_cast<std::uint8_t>(value);
+    }
+
+    // The error for the first pixel of the block that differs from its top-left one.
+    TPictureError BlockError(int left, int top, int px, int py) const
+    {
+        const TColor c = image.At(px, py);
+        if (ColorNumber(palette, c) < 0)
+            return TPictureError{"pixel " + Point(px, py) + " has colour " + Hex(c) +
+                                 ", which is not one of " + palette.ColorNames};
+        const std::string scale = std::to_string(layout.Scale);
+        return TPictureError{"block at " + Point(left, top) + " of " + scale + " x " + scale +
+                             " pixels is not one colour: pixel " + Point(px, py) + " is " + Hex(c) +
+                             ", not " + Hex(image.At(left, top))};
+    }
+
+    const TRgbImage& image;
+    const TLayout& layout;
+    const TPalette& palette;
+};
+
+TPictureError WrongSize(int width, int height, int expectedWidth, int expectedHeight)
+{
+    return TPictureError{"picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                         "; expected " + std::to_string(expectedWidth) + " x " +
+                         std::to_string(expectedHeight) + " or a whole multiple of it"};
+}
+
+// All the tiles of a laid-out picture, in the given palette or the one its colours show.
+std::variant<TTileGrid, TPictureError> ReadGrid(const TRgbImage& image, const TLayout& layout,
+                                                const std::optional<TPalette>& given)
+{
+    TPalette palette = given ? *given : EditorPalette();
+    if (!given) {
+        auto detected = DetectPalette(ColorsOf(image, layout));
+        if (auto* error = std::get_if<std::string>(&detected))
+            return TPictureError{*error};
+        palette = std::get<TPalette>(detected);
+    }
+    TTileGrid grid{layout.Columns, layout.Rows, {}};
+    grid.Cells.resize(static_cast<std::size_t>(layout.Columns) * layout.Rows);
+    const TPictureReader reader(image, layout, palette);
+    for (int row = 0; row < layout.Rows; ++row)
+        for (int column = 0; column < layout.Columns; ++column)
+            if (auto error = reader.ReadTile(
+                    column, row,
+                    grid.Cells[static_cast<std::size_t>(row * layout.Columns + column)]))
+                return *error;
+    return grid;
 }
 
 } // namespace
+
+std::optional<TPictureError> SheetSizeError(int width, int height)
+{
+    if (LayoutOf(width, height, SheetColumns, SheetRows).Scale == 0)
+        return WrongSize(width, height, SheetWidth, SheetHeight);
+    return std::nullopt;
+}
+
+std::optional<TPictureError> TileSizeError(int width, int height)
+{
+    const TLayout layout = LayoutOf(width, height, 1, 1);
+    if (layout.Scale == 0 || layout.Gap != 0)
+        return WrongSize(width, height, TileSize, TileSize);
+    return std::nullopt;
+}
+
+std::optional<TPictureError> TilesSizeError(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width % TileSize != 0 || height % TileSize != 0)
+        return TPictureError{"picture is " + std::to_string(width) + " x " +
+                             std::to_string(height) +
+                             "; its width and height must be multiples of 16"};
+    return std::nullopt;
+}
+
+TTileGrid BankGrid(const TBank& bank)
+{
+    return TTileGrid{SheetColumns, SheetRows, std::vector<TTile>(bank.begin(), bank.end())};
+}
 
 int SheetWidthAt(int scale, bool grid)
 {
@@ -138,44 +229,60 @@ int SheetHeightAt(int scale, bool grid)
     return SheetRows * (TileSize * scale + (grid ? 1 : 0)) - (grid ? 1 : 0);
 }
 
-TIndexedImage BankToImage(const TBank& bank, int scale, bool grid)
+TIndexedImage GridToImage(const TTileGrid& tiles, int scale, bool grid, const TPalette& palette)
 {
-    const int step = TileSize * scale + (grid ? 1 : 0);
-    TIndexedImage image = MakeIndexedImage(SheetWidthAt(scale, grid), SheetHeightAt(scale, grid),
-                                           PictureColors(grid), grid ? GridEntry : 0);
-    for (int n = 0; n < TileCount; ++n)
-        DrawTile(image, bank[n], (n % SheetColumns) * step, (n / SheetColumns) * step, scale);
+    const int gap = grid ? 1 : 0;
+    const int step = TileSize * scale + gap;
+    TIndexedImage image = MakeIndexedImage(tiles.Columns * step - gap, tiles.Rows * step - gap,
+                                           PictureColors(palette, grid), grid ? GridEntry : 0);
+    for (int row = 0; row < tiles.Rows; ++row)
+        for (int column = 0; column < tiles.Columns; ++column)
+            DrawTile(image, tiles.Cells[static_cast<std::size_t>(row * tiles.Columns + column)],
+                     column * step, row * step, scale);
     return image;
 }
 
-TIndexedImage TileToImage(const TTile& tile, int scale)
+TIndexedImage BankToImage(const TBank& bank, int scale, bool grid, const TPalette& palette)
 {
-    TIndexedImage image =
-        MakeIndexedImage(TileSize * scale, TileSize * scale, PictureColors(false), 0);
-    DrawTile(image, tile, 0, 0, scale);
-    return image;
+    return GridToImage(BankGrid(bank), scale, grid, palette);
 }
 
-std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image)
+TIndexedImage TileToImage(const TTile& tile, int scale, const TPalette& palette)
 {
-    const TLayout layout = LayoutOf(image, SheetColumns, SheetRows);
-    if (layout.Scale == 0)
-        return WrongSize(image, SheetWidth, SheetHeight);
+    return GridToImage(TTileGrid{1, 1, {tile}}, scale, false, palette);
+}
+
+std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image,
+                                               const std::optional<TPalette>& palette)
+{
+    if (auto error = SheetSizeError(image.Width, image.Height))
+        return *error;
+    const TLayout layout = LayoutOf(image.Width, image.Height, SheetColumns, SheetRows);
+    auto read = ReadGrid(image, layout, palette);
+    if (auto* error = std::get_if<TPictureError>(&read))
+        return *error;
     TBank bank{};
-    for (int n = 0; n < TileCount; ++n)
-        if (auto error = ReadTile(image, (n % SheetColumns) * layout.Step(),
-                                  (n / SheetColumns) * layout.Step(), layout.Scale, bank[n]))
-            return *error;
+    const auto& cells = std::get<TTileGrid>(read).Cells;
+    std::copy(cells.begin(), cells.end(), bank.begin());
     return bank;
 }
 
-std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image)
+std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image,
+                                               const std::optional<TPalette>& palette)
 {
-    const TLayout layout = LayoutOf(image, 1, 1);
-    if (layout.Scale == 0 || layout.Gap != 0)
-        return WrongSize(image, TileSize, TileSize);
-    TTile tile{};
-    if (auto error = ReadTile(image, 0, 0, layout.Scale, tile))
+    if (auto error = TileSizeError(image.Width, image.Height))
         return *error;
-    return tile;
+    const TLayout layout = LayoutOf(image.Width, image.Height, 1, 1);
+    auto read = ReadGrid(image, layout, palette);
+    if (auto* error = std::get_if<TPictureError>(&read))
+        return *error;
+    return std::get<TTileGrid>(read).Cells.front();
+}
+
+std::variant<TTileGrid, TPictureError> ImageToTiles(const TRgbImage& image,
+                                                    const std::optional<TPalette>& palette)
+{
+    if (auto error = TilesSizeError(image.Width, image.Height))
+        return *error;
+    return ReadGrid(image, TLayout{image.Width / TileSize, image.Height / TileSize, 1, 0}, palette);
 }

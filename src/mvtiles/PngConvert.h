@@ -1,15 +1,17 @@
-// Tiles to pictures and back: the bank as a 256 x 128 sheet, a tile as 16 x 16, each pixel a
-// block of one palette colour.
+// Tiles to pictures and back: the bank as a 256 x 128 sheet, a tile as 16 x 16, a map as its
+// cells, each pixel a block of one colour of a palette.
 #pragma once
 
 #include "core/Tile.h"
+#include "mvtiles/Palettes.h"
 #include "platform/ImageFile.h"
 
-#include <array>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
-// Colour of the one-pixel lines between tiles; not a palette colour.
+// Colour of the one-pixel lines between tiles; in no palette.
 constexpr TColor GridColor = RGBColor(128, 128, 128);
 // The palette entry of the grid lines, after the four colours.
 constexpr std::uint8_t GridEntry = 4;
@@ -17,10 +19,21 @@ constexpr std::uint8_t GridEntry = 4;
 // The largest scale written, and so the largest sheet read back.
 constexpr int MaxScale = 64;
 
-// The bank laid out as the sheet shows it; with a grid, a line between neighbouring tiles. The
-// picture's palette is the four colours in their order (then the grid's colour).
-TIndexedImage BankToImage(const TBank& bank, int scale, bool grid);
-TIndexedImage TileToImage(const TTile& tile, int scale);
+// Tiles laid out in rows, as the sheet shows the bank or a map shows a screen.
+struct TTileGrid
+{
+    int Columns = 0;
+    int Rows = 0;
+    std::vector<TTile> Cells; // row by row
+};
+
+TTileGrid BankGrid(const TBank& bank);
+
+// The tiles at a scale, the picture's palette entries the palette's four colours in their order
+// (then the grid's colour); with a grid, a line between neighbouring tiles.
+TIndexedImage GridToImage(const TTileGrid& tiles, int scale, bool grid, const TPalette& palette);
+TIndexedImage BankToImage(const TBank& bank, int scale, bool grid, const TPalette& palette);
+TIndexedImage TileToImage(const TTile& tile, int scale, const TPalette& palette);
 
 // The width and height of the sheet at a scale, with or without the grid.
 int SheetWidthAt(int scale, bool grid);
@@ -32,7 +45,21 @@ struct TPictureError
     std::string Message;
 };
 
+// Why a picture of this size cannot be a sheet, a tile, or tiles to cut (nullopt when it can),
+// known from its header before it is decoded.
+std::optional<TPictureError> SheetSizeError(int width, int height);
+std::optional<TPictureError> TileSizeError(int width, int height);
+std::optional<TPictureError> TilesSizeError(int width, int height);
+
+// Readers of pictures in a palette, or, without one, in the palette the picture's colours
+// show (see DetectPalette). Each N x N block must be one colour of it.
+
 // The bank from a picture as BankToImage draws it at any scale, with or without the grid (whose
-// lines are not read): each N x N block one palette colour.
-std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image);
-std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image);
+// lines are not read).
+std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image,
+                                               const std::optional<TPalette>& palette);
+std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image,
+                                               const std::optional<TPalette>& palette);
+// The tiles of a picture whose width and height are multiples of 16, at scale 1.
+std::variant<TTileGrid, TPictureError> ImageToTiles(const TRgbImage& image,
+                                                    const std::optional<TPalette>& palette);

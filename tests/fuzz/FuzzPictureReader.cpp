@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PutChunk(png, "IHDR", header);
     if (type == 3) {
         std::vector<std::uint8_t> palette(3 * (1 + in.Next() % 16u));
+        // The RGBI levels, so the colours can be any palette's.
         for (std::uint8_t& b : palette)
-            b = in.Next() & 1 ? 0 : 255;
+            b = static_cast<std::uint8_t>(0x55 * (in.Next() & 3));
         PutChunk(png, "PLTE", palette);
     }
     const std::vector<std::uint8_t> raw(data + std::min(in.At, size), data + size);
@@ -75,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (picture->Width != static_cast<int>(width) || picture->Height != static_cast<int>(height))
         std::abort();
-    (void)ImageToBank(*picture);
-    (void)ImageToTile(*picture);
+    // Read in the palette their colours show, and in a palette given.
+    (void)ImageToBank(*picture, std::nullopt);
+    (void)ImageToTile(*picture, std::nullopt);
+    (void)ImageToTiles(*picture, std::nullopt);
+    (void)ImageToTile(*picture, CgaPalette(1, true, 9));
     return 0;
 }

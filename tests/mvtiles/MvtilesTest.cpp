@@ -1,46 +1,10 @@
 // mvtiles run in-process: pictures to tiles and back, bad pictures, info, usage.
-#include "EditorFixture.h"
+#include "MvtilesFixture.h"
 #include "files/TilesFile.h"
-#include "mvtiles/Commands.h"
 #include "mvtiles/PngConvert.h"
 
 #include <QImage>
-#include <sstream>
 #include <sys/stat.h>
-
-namespace {
-
-class Mvtiles : public EditorTest
-{
-protected:
-    // Runs mvtiles; keeps its output and error text.
-    int Run(std::vector<std::string> args)
-    {
-        out.str("");
-        err.str("");
-        return RunMvtiles(args, out, err);
-    }
-
-    // A bank with something in every tile, different tile by tile.
-    static TBank PatternBank()
-    {
-        TBank bank{};
-        for (int n = 0; n < TileCount; ++n)
-            for (int i = 0; i < TilePixels; ++i)
-                bank[n][i] = static_cast<std::uint8_t>((i * 5 + n * 3 + i / 17) & 3);
-        return bank;
-    }
-
-    void WritePicture(const std::string& name, const TRgbImage& image)
-    {
-        WriteBytes(name, EncodePng(image));
-    }
-
-    std::ostringstream out;
-    std::ostringstream err;
-};
-
-} // namespace
 
 struct RoundTrip
 {
@@ -281,9 +245,12 @@ TEST_P(MvtilesErrors, GiveOneLineNamingTheCulpritAndWriteNothing)
     WriteBytes("short.mrv", std::vector<std::uint8_t>(100, 1));
     WriteBytes("junk.png", {'n', 'o', 't'});
     WriteBytes("huge.png", PngHeaderOnly(100000, 100000));
+    WriteBytes("square.png", PngHeaderOnly(5792, 5792));
     auto cut = EncodePng(MakeImage(256, 128, Palette[1]));
     cut.resize(cut.size() / 2);
     WriteBytes("cut.png", cut);
+    WriteBytes("odd.png", EncodePng(MakeImage(17, 16, 0)));
+    WriteBytes("m.map", {0, 1, 2, 200});
     const auto before = FolderEntries();
 
     EXPECT_EQ(Run(c.Args), c.Exit);
@@ -387,6 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ExitBadInput,
                   "huge.png: picture is 100000 x 100000, larger than a 64-times sheet "
                   "(16399 x 8199)"},
+        // Only the header is there: the size is refused before anything is decoded.
+        ErrorCase{"PictureOfTheWrongShape",
+                  {"frompng", "square.png", "x.cga"},
+                  ExitBadInput,
+                  "square.png: picture is 5792 x 5792; expected 256 x 128 or a whole multiple of "
+                  "it"},
         ErrorCase{"TilePictureTooLarge",
                   {"tile", "frompng", "huge.png", "x.mrv"},
                   ExitBadInput,

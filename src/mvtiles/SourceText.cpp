@@ -1,0 +1,97 @@
+// Identifiers, safe comments and byte lines for C and assembler output.
+#include "mvtiles/SourceText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsKeyword(const std::string& word)
+{
+    static const std::array<const char*, 44> keywords = {
+        "auto",           "break",        "case",     "char",     "const",      "continue",
+        "default",        "do",           "double",   "else",     "enum",       "extern",
+        "float",          "for",          "goto",     "if",       "inline",     "int",
+        "long",           "register",     "restrict", "return",   "short",      "signed",
+        "sizeof",         "static",       "struct",   "switch",   "typedef",    "union",
+        "unsigned",       "void",         "volatile", "while",    "_Alignas",   "_Alignof",
+        "_Atomic",        "_Bool",        "_Complex", "_Generic", "_Imaginary", "_Noreturn",
+        "_Static_assert", "_Thread_local"};
+    return std::any_of(keywords.begin(), keywords.end(), [&](const char* k) { return word == k; });
+}
+
+std::string ByteText(std::uint8_t b, TSourceFormat format, bool decimal)
+{
+    char text[8];
+    if (decimal)
+        std::snprintf(text, sizeof text, "%u", b);
+    else if (format == TSourceFormat::C)
+        std::snprintf(text, sizeof text, "0x%02x", b);
+    else
+        std::snprintf(text, sizeof text, "0%02Xh", b);
+    return text;
+}
+
+} // namespace
+
+bool IsIdentifier(const std::string& word)
+{
+    return !word.empty() && !std::isdigit(static_cast<unsigned char>(word[0])) &&
+           std::all_of(word.begin(), word.end(), IsWordChar) && !IsKeyword(word);
+}
+
+std::string IdentifierFrom(const std::string& fileName, const std::string& fallback)
+{
+    if (fileName == "-")
+        return fallback;
+    std::string base = fileName.substr(fileName.rfind('/') + 1);
+    const auto dot = base.find('.');
+    if (dot != std::string::npos && dot > 0)
+        base.erase(dot);
+    std::string word;
+    for (const char c : base)
+        word += IsWordChar(c) && static_cast<unsigned char>(c) < 128 ? c : '_';
+    if (std::all_of(word.begin(), word.end(), [](char c) { return c == '_'; }))
+        return fallback;
+    if (std::isdigit(static_cast<unsigned char>(word[0])))
+        word = "_" + word;
+    return IsKeyword(word) ? word + "_" + fallback : word;
+}
+
+std::string CommentText(const std::string& text)
+{
+    std::string safe;
+    for (const char c : text) {
+        const bool control = static_cast<unsigned char>(c) < 32 || c == 127;
+        // "*/" would end a C comment and "/*" start one inside it.
+        const char before = safe.empty() ? ' ' : safe.back();
+        if ((before == '*' && c == '/') || (before == '/' && c == '*'))
+            safe += ' ';
+        safe += control ? '?' : c;
+    }
+    return safe;
+}
+
+std::string ByteLines(const std::vector<std::uint8_t>& bytes, std::size_t perLine,
+                      TSourceFormat format, bool decimal)
+{
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += perLine) {
+        text += format == TSourceFormat::C ? "    " : "    db ";
+        const std::size_t end = std::min(bytes.size(), at + perLine);
+        for (std::size_t i = at; i < end; ++i) {
+            text += ByteText(bytes[i], format, decimal);
+            if (i + 1 < end || format == TSourceFormat::C)
+                text += i + 1 < end ? ", " : ",";
+        }
+        text += "\n";
+    }
+    return text;
+}

@@ -1,0 +1,30 @@
+// Text for a game's sources: identifiers, comments that outside names cannot break out of, and
+// byte arrays in C and in assembler.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Whether the word can name a C (and assembler) symbol: a letter or "_" first, then letters,
+// digits and "_", and not one of C's keywords.
+bool IsIdentifier(const std::string& word);
+// An identifier made from a file's name without its folder and extension; `fallback` when none
+// can be made (standard input, a name of symbols only).
+std::string IdentifierFrom(const std::string& fileName, const std::string& fallback);
+
+// The text with what could end or nest a comment (a newline, "*/", "/*") or confuse a reader
+// (any control character) broken up or replaced, so a file's name can stand in a comment of
+// either language.
+std::string CommentText(const std::string& text);
+
+enum class TSourceFormat
+{
+    C,
+    Asm
+};
+
+// The bytes as array lines, `perLine` a line: "    0x1b, 0x00," in C, "    db 01Bh, 000h" in
+// assembler (a form NASM and MASM both take).
+std::string ByteLines(const std::vector<std::uint8_t>& bytes, std::size_t perLine,
+                      TSourceFormat format, bool decimal = false);
