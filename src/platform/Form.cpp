@@ -18,14 +18,29 @@ struct TForm::KeyFilter : QObject
 
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && IsFirstDelivery(target)) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (text.size() == 1 && text[0].unicode() < 256) {
-                char key = static_cast<char>(text[0].unicode());
-                Fire(form.OnKeyPress, &form, key);
+        if (event->type() == QEvent::KeyPress && IsFirstDelivery(target) && FormHasTheKeyboard()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].unicode() < 256 && TypesACharacter(*key)) {
+                char typed = static_cast<char>(text[0].unicode());
+                Fire(form.OnKeyPress, &form, typed);
             }
         }
         return false;
+    }
+
+    // An open menu or box owns the keyboard, even for keys it passes back to the window.
+    bool FormHasTheKeyboard() const
+    {
+        return form.window->isActiveWindow() && !QApplication::activePopupWidget() &&
+               !QApplication::activeModalWidget();
+    }
+
+    // Ctrl, Alt and Super make a key a command, whatever text Qt gives it; Shift, AltGr and the
+    // keypad only choose the character.
+    static bool TypesACharacter(const QKeyEvent& key)
+    {
+        return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 
     // A key event travels from the focused widget up to the window; see it only once, and only

@@ -24,7 +24,8 @@ public:
     TForm(const std::string& name, const std::string& caption, int clientWidth, int clientHeight);
     ~TForm() override;
 
-    // Sees every typed character before the focused control; the key is not consumed.
+    // Sees every character typed into the active window before the focused control, except while
+    // a menu or a box is open and with Ctrl, Alt or Super held; the key is not consumed.
     TKeyPressEvent OnKeyPress;
     TInvalidationObserver InvalidationObserver;
 
