@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
+#include <algorithm>
 
 // Passes each typed character to OnKeyPress before the focused control sees it.
 struct TForm::KeyFilter : QObject
@@ -97,11 +99,33 @@ void TForm::SetIcon(const std::vector<TRgbImage>& sizes)
     window->setWindowIcon(icon);
 }
 
+namespace {
+
+// Moves a window as little as it takes to lie wholly on the available area of its screen; one
+// larger than that area keeps its top left corner, with the title and the menu, on the screen.
+void KeepOnScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(window.pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(std::max(area.left(), std::min(window.x(), area.right() + 1 - size.width())),
+                std::max(area.top(), std::min(window.y(), area.bottom() + 1 - size.height())));
+}
+
+} // namespace
+
 void TForm::Show()
 {
     window->adjustSize();
     window->setFixedSize(window->sizeHint());
+    KeepOnScreen(*window);
     window->show();
+    // Only a shown window may know its frame.
+    KeepOnScreen(*window);
 }
 
 void TForm::Close()

@@ -30,6 +30,7 @@ public:
     TInvalidationObserver InvalidationObserver;
 
     std::string Caption() const;
+    // The window's place on the screen; Show moves it as little as it takes to fit the screen.
     void SetPosition(int left, int top);
     // The window's icon, from pictures of one design at several sizes.
     void SetIcon(const std::vector<TRgbImage>& sizes);

@@ -28,14 +28,22 @@ e2e_fail() {
 # 2048x1536 unless set.
 e2e_start_x() {
     local fifo="$E2E_TMP/displayfd"
+    rm -f "$fifo.out"
     Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-2048x1536}x24" -nolisten tcp 3>"$fifo.out" 2>"$E2E_TMP/xvfb.log" &
-    E2E_PIDS+=($!)
+    E2E_X_PID=$!
+    E2E_PIDS+=($E2E_X_PID)
     for _ in $(seq 100); do
         if [ -s "$fifo.out" ]; then break; fi
         sleep 0.05
     done
     [ -s "$fifo.out" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo.out")"
+}
+
+# Stops the X server started last.
+e2e_stop_x() {
+    kill "$E2E_X_PID" 2>/dev/null || true
+    wait "$E2E_X_PID" 2>/dev/null || true
 }
 
 # Starts the editor in the work folder with the given arguments; waits for its window.
