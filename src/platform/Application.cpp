@@ -8,16 +8,40 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv)
+namespace {
+
+char ProgramName[] = "moravane";
+
+bool IsSet(const char* variable)
 {
-    if (!QApplication::instance())
-        qt = std::make_unique<QApplication>(argc, argv);
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
+TApplication::TApplication(int argc, char** argv)
+    : qtArgv{argc > 0 && argv[0] ? argv[0] : ProgramName, nullptr}
+{
+    if (!QApplication::instance()) {
+        // Whole device pixels for each logical one, so that tile pixels stay even blocks at
+        // desktop scales such as 1.25 or 1.5; QT_SCALE_FACTOR still scales on top.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::Round);
+        qt = std::make_unique<QApplication>(qtArgc, qtArgv);
+    }
     for (int i = 1; i < argc; ++i)
         params.emplace_back(argv[i]);
     Application = this;
+}
+
+bool TApplication::CanShowWindows()
+{
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 }
 
 TApplication::~TApplication()

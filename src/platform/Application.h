@@ -17,8 +17,13 @@ class TForm;
 class TApplication
 {
 public:
-    TApplication(int& argc, char** argv);
+    // Every argument after the program's name is a parameter: Qt is given the name alone, so
+    // none is ever taken for one of its options (its settings stay in its environment variables).
+    TApplication(int argc, char** argv);
     ~TApplication();
+
+    // Whether a window can be shown: a display is set, or a Qt platform is chosen by name.
+    static bool CanShowWindows();
 
     std::string Title;
 
@@ -41,6 +46,8 @@ public:
     void SetInput(TInputState* i);
 
 private:
+    int qtArgc = 1; // Qt keeps references to its arguments for its lifetime
+    char* qtArgv[2];
     std::unique_ptr<QApplication> qt;
     std::vector<std::string> params;
     TQtDialogs qtDialogs;

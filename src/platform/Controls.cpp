@@ -7,7 +7,9 @@
 #include "platform/QtBridge.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -39,17 +41,15 @@ TMouseButton ButtonOf(Qt::MouseButton b)
     }
 }
 
-TShiftState ShiftOf(const QMouseEvent* e)
+TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 {
     TShiftState s = 0;
-    const auto mods = e->modifiers();
     if (mods & Qt::ShiftModifier)
         s |= ssShift;
     if (mods & Qt::AltModifier)
         s |= ssAlt;
     if (mods & Qt::ControlModifier)
         s |= ssCtrl;
-    const auto buttons = e->buttons();
     if (buttons & Qt::LeftButton)
         s |= ssLeft;
     if (buttons & Qt::RightButton)
@@ -57,6 +57,11 @@ TShiftState ShiftOf(const QMouseEvent* e)
     if (buttons & Qt::MiddleButton)
         s |= ssMiddle;
     return s;
+}
+
+TShiftState ShiftOf(const QMouseEvent* e)
+{
+    return ShiftOf(e->modifiers(), e->buttons());
 }
 
 // Fires a mouse event with the event's position in the control's pixels.
@@ -161,16 +166,53 @@ protected:
             r, impl.image,
             QRect(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
-    void mousePressEvent(QMouseEvent* e) override { FireMouse(box.OnMouseDown, &box, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { FireMouse(box.OnMouseUp, &box, e); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        held |= e->button();
+        FireMouse(box.OnMouseDown, &box, e);
+    }
+    // A button already let go of when a box opened is not released a second time.
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (!(held & e->button()))
+            return;
+        held &= ~e->button();
+        FireMouse(box.OnMouseUp, &box, e);
+    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
+        // A menu that dropped down mid-drag took the release; the first move after shows it.
+        if (held & ~e->buttons())
+            LetGoOfHeldButtons();
         Fire(box.OnMouseMove, &box, ShiftOf(e), ClampTo16(e->position().x()),
              ClampTo16(e->position().y()));
     }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowBlocked)
+            LetGoOfHeldButtons();
+        return QWidget::event(e);
+    }
 
 private:
+    // A modal box or a menu takes the mouse, and with it the releases: the control reports one
+    // release itself, as the old system cancelled a capture, so that no drag outlives the box.
+    void LetGoOfHeldButtons()
+    {
+        if (held == Qt::NoButton)
+            return;
+        const Qt::MouseButton button = held & Qt::LeftButton    ? Qt::LeftButton
+                                       : held & Qt::RightButton ? Qt::RightButton
+                                                                : Qt::MiddleButton;
+        held = Qt::NoButton;
+        const QPoint at = mapFromGlobal(QCursor::pos());
+        Fire(box.OnMouseUp, &box, ButtonOf(button),
+             ShiftOf(QGuiApplication::keyboardModifiers(), Qt::NoButton), ClampTo16(at.x()),
+             ClampTo16(at.y()));
+    }
+
     TPaintBox& box;
+    Qt::MouseButtons held; // pressed on this control and not yet released
 };
 
 } // namespace

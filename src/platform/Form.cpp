@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
+#include <algorithm>
 
 // Passes each typed character to OnKeyPress before the focused control sees it.
 struct TForm::KeyFilter : QObject
@@ -18,14 +20,29 @@ struct TForm::KeyFilter : QObject
 
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && IsFirstDelivery(target)) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (text.size() == 1 && text[0].unicode() < 256) {
-                char key = static_cast<char>(text[0].unicode());
-                Fire(form.OnKeyPress, &form, key);
+        if (event->type() == QEvent::KeyPress && IsFirstDelivery(target) && FormHasTheKeyboard()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].unicode() < 256 && TypesACharacter(*key)) {
+                char typed = static_cast<char>(text[0].unicode());
+                Fire(form.OnKeyPress, &form, typed);
             }
         }
         return false;
+    }
+
+    // An open menu or box owns the keyboard, even for keys it passes back to the window.
+    bool FormHasTheKeyboard() const
+    {
+        return form.window->isActiveWindow() && !QApplication::activePopupWidget() &&
+               !QApplication::activeModalWidget();
+    }
+
+    // Ctrl, Alt and Super make a key a command, whatever text Qt gives it; Shift, AltGr and the
+    // keypad only choose the character.
+    static bool TypesACharacter(const QKeyEvent& key)
+    {
+        return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 
     // A key event travels from the focused widget up to the window; see it only once, and only
@@ -87,11 +104,33 @@ void TForm::SetIcon(const std::vector<TRgbImage>& sizes)
     window->setWindowIcon(icon);
 }
 
+namespace {
+
+// Moves a window as little as it takes to lie wholly on the available area of its screen; one
+// larger than that area keeps its top left corner, with the title and the menu, on the screen.
+void KeepOnScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(window.pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(std::max(area.left(), std::min(window.x(), area.right() + 1 - size.width())),
+                std::max(area.top(), std::min(window.y(), area.bottom() + 1 - size.height())));
+}
+
+} // namespace
+
 void TForm::Show()
 {
     window->adjustSize();
     window->setFixedSize(window->sizeHint());
+    KeepOnScreen(*window);
     window->show();
+    // Only a shown window may know its frame.
+    KeepOnScreen(*window);
 }
 
 void TForm::Close()

@@ -24,11 +24,13 @@ public:
     TForm(const std::string& name, const std::string& caption, int clientWidth, int clientHeight);
     ~TForm() override;
 
-    // Sees every typed character before the focused control; the key is not consumed.
+    // Sees every character typed into the active window before the focused control, except while
+    // a menu or a box is open and with Ctrl, Alt or Super held; the key is not consumed.
     TKeyPressEvent OnKeyPress;
     TInvalidationObserver InvalidationObserver;
 
     std::string Caption() const;
+    // The window's place on the screen; Show moves it as little as it takes to fit the screen.
     void SetPosition(int left, int top);
     // The font of the client area, which controls without a font of their own show; the text
     // keeps the system's window-text colour.

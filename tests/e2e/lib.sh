@@ -26,17 +26,26 @@ e2e_fail() {
     exit 1
 }
 
-# Starts a private X server and points DISPLAY at it.
+# Starts a private X server and points DISPLAY at it; its screen is E2E_SCREEN (WxH) pixels,
+# 2048x1536 unless set.
 e2e_start_x() {
     local fifo="$E2E_TMP/displayfd"
-    Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$fifo.out" 2>"$E2E_TMP/xvfb.log" &
-    E2E_PIDS+=($!)
+    rm -f "$fifo.out"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-2048x1536}x24" -nolisten tcp 3>"$fifo.out" 2>"$E2E_TMP/xvfb.log" &
+    E2E_X_PID=$!
+    E2E_PIDS+=($E2E_X_PID)
     for _ in $(seq 100); do
         if [ -s "$fifo.out" ]; then break; fi
         sleep 0.05
     done
     [ -s "$fifo.out" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo.out")"
+}
+
+# Stops the X server started last.
+e2e_stop_x() {
+    kill "$E2E_X_PID" 2>/dev/null || true
+    wait "$E2E_X_PID" 2>/dev/null || true
 }
 
 # Starts the editor in the work folder with the given arguments; waits for its window. Its
@@ -97,6 +106,14 @@ e2e_wait_file() {
     e2e_fail "$1 did not reach $2 bytes (has $(stat -c %s "$E2E_WORK/$1" 2>/dev/null || echo none))"
 }
 
+# Removes file $1 (relative to the work folder), saves with Ctrl+S and waits until the new file
+# has $2 bytes: a save replaces the file by a rename, so once it is there it is whole.
+e2e_save_fresh() {
+    rm -f "$E2E_WORK/$1"
+    e2e_key ctrl+s
+    e2e_wait_file "$1" "$2"
+}
+
 # Stops the editor started last.
 e2e_stop_app() {
     kill "$E2E_APP_PID" 2>/dev/null || true
@@ -131,6 +148,26 @@ e2e_write_bank() {
         done
     done
     printf "$out" >"$1"
+}
+
+# Prints $3 bytes of file $1 from byte $2 (the whole file without them) as one hex string.
+e2e_hex() {
+    if [ $# -ge 3 ]; then
+        od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
+    else
+        od -An -v -tx1 "$1" | tr -d ' \n'
+    fi
+}
+
+# Fails with the numbers of the 64-byte tile records that differ between the hex strings $1
+# (found) and $2 (expected); $3 names what is compared.
+e2e_expect_tiles() {
+    [ "$1" = "$2" ] && return 0
+    local n differing=""
+    for ((n = 0; n * 128 < ${#1} || n * 128 < ${#2}; n++)); do
+        [ "${1:n*128:128}" = "${2:n*128:128}" ] || differing+=" $n"
+    done
+    e2e_fail "$3: tile records$differing differ (found ${#1} hex digits, expected ${#2})"
 }
 
 e2e_expect_eq() {

@@ -1,5 +1,10 @@
-// The watchdog over Qt's real modal boxes.
+// The watchdog over Qt's real modal boxes, and real boxes found by polling for the active
+// modal window.
 #include "RealBoxes.h"
+
+#include "platform/Application.h"
+
+#include <chrono>
 
 ModalWatchdog::ModalWatchdog()
 {
@@ -15,4 +20,41 @@ ModalWatchdog::ModalWatchdog()
         }
     });
     timer.start(10000);
+}
+
+RealBoxes::RealBoxes(TDialogs& scripted) : scripted(scripted)
+{
+    Application->SetDialogs(nullptr);
+}
+
+RealBoxes::~RealBoxes()
+{
+    Application->SetDialogs(&scripted);
+}
+
+void RealBoxes::OnNextBox(std::function<void(QWidget& box)> step)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, giveUp, step = std::move(step)] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box && std::chrono::steady_clock::now() < giveUp)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (box)
+            Answer(*box, step);
+    });
+    timer->start();
+}
+
+void RealBoxes::Answer(QWidget& box, const std::function<void(QWidget& box)>& step)
+{
+    step(box);
+    if (auto* dialog = qobject_cast<QDialog*>(&box))
+        dialog->reject();
+    else
+        box.close();
+    ++answered;
 }

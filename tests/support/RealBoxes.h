@@ -1,4 +1,5 @@
-// Drives Qt's real modal boxes from inside their own event loops, as a person answers them.
+// Qt's real modal boxes in a test, driven from inside their own event loops as a person answers
+// them, so that what a real box does to the window (blocking it, taking its input) happens.
 #pragma once
 
 #include <QApplication>
@@ -46,4 +47,27 @@ public:
 private:
     QTimer timer;
     bool fired = false;
+};
+
+class TDialogs;
+
+class RealBoxes
+{
+public:
+    // Real boxes from now on; the destructor puts `scripted` back.
+    explicit RealBoxes(TDialogs& scripted);
+    ~RealBoxes();
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+    // As soon as the next modal box is open, runs `step` on it and then cancels the box. Give up
+    // after two seconds without a box.
+    void OnNextBox(std::function<void(QWidget& box)> step);
+    // How many boxes OnNextBox found and cancelled.
+    int Answered() const { return answered; }
+
+private:
+    void Answer(QWidget& box, const std::function<void(QWidget& box)>& step);
+    TDialogs& scripted;
+    int answered = 0;
 };

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 const char* const NoSourceText =
     "No source tile set. Select the tile\n\rand right click on Move to set.";
@@ -39,6 +40,14 @@ void MouseOn::Release(Qt::MouseButton button)
 {
     held &= ~Qt::MouseButtons(button);
     Send(QEvent::MouseButtonRelease, button, position, Qt::NoModifier);
+}
+
+void MouseOn::ReleaseThroughTheWindow(Qt::MouseButton button)
+{
+    held &= ~Qt::MouseButtons(button);
+    QWidget* window = widget->window();
+    QTest::mouseRelease(window->windowHandle(), button, Qt::NoModifier,
+                        widget->mapTo(window, position));
 }
 
 void ToolsTest::SetUp()

@@ -20,6 +20,9 @@ public:
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void PressAt(Qt::MouseButton button, QPoint at);
     void Release(Qt::MouseButton button);
+    // Lets go of the button through the window system, which gives the release to whatever has
+    // the mouse then: while a modal box is open, the box's loop takes it.
+    void ReleaseThroughTheWindow(Qt::MouseButton button);
 
 private:
     void Send(int type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers mods);

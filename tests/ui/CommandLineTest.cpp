@@ -1,0 +1,137 @@
+// The program's command line as a person types it, run as a child process with no display:
+// --help and --version answer on standard output; anything else is the tiles file's name, so
+// without a display the program says in one line that it needs one.
+#include "CaseName.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Outcome
+{
+    int ExitCode = -1; // -1: killed or did not end
+    std::string Out, Err;
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the editor with `args` and an environment without any display or Qt platform; gives up
+// after ten seconds.
+Outcome RunEditor(const std::vector<std::string>& args)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("moravane-cmdline-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto out = folder / "out";
+    const auto err = folder / "err";
+    std::vector<char*> argv{const_cast<char*>(MORAVANE_APP)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM")
+            env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    Outcome result;
+    int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status))
+        result.ExitCode = WEXITSTATUS(status);
+    result.Out = ReadWhole(out);
+    result.Err = ReadWhole(err);
+    std::filesystem::remove_all(folder);
+    return result;
+}
+
+const std::string NoDisplay =
+    "moravane: needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set\n";
+const std::string Version = "moravane " MORAVANE_VERSION "\n";
+
+struct LineCase
+{
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Out; // standard output, whole; "Usage" for the usage text
+    std::string Err;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class CommandLine : public ::testing::TestWithParam<LineCase>
+{
+};
+
+} // namespace
+
+TEST_P(CommandLine, AnswersOrTakesTheFirstArgumentAsTheFile)
+{
+    const LineCase& c = GetParam();
+    const Outcome got = RunEditor(c.Args);
+    EXPECT_EQ(got.ExitCode, c.ExitCode);
+    if (c.Out == "Usage") {
+        EXPECT_EQ(got.Out.rfind("Usage: moravane [TILES-FILE]\n", 0), 0u) << got.Out;
+        EXPECT_NE(got.Out.find("--version"), std::string::npos) << got.Out;
+    } else {
+        EXPECT_EQ(got.Out, c.Out);
+    }
+    EXPECT_EQ(got.Err, c.Err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    ::testing::Values(LineCase{"Help", {"--help"}, 0, "Usage", ""},
+                      LineCase{"HelpBeforeAFile", {"--help", "tiles.cga"}, 0, "Usage", ""},
+                      LineCase{"Version", {"--version"}, 0, Version, ""},
+                      // Each of these names a tiles file, so the program goes on to need a display.
+                      LineCase{"FileNamedHelpInThisFolder", {"./--help"}, 1, "", NoDisplay},
+                      LineCase{"HelpAfterAFile", {"tiles.cga", "--help"}, 1, "", NoDisplay},
+                      LineCase{"HelpWithAValue", {"--help=all"}, 1, "", NoDisplay},
+                      LineCase{"QtReverseOption", {"-reverse"}, 1, "", NoDisplay},
+                      LineCase{"QtPlatformOption", {"-platform", "offscreen"}, 1, "", NoDisplay},
+                      LineCase{"NoArgument", {}, 1, "", NoDisplay}),
+    CaseName());
