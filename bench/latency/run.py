@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Latency from an injected input event to the pixels on screen, the editor beside the reference.
 
-Usage: run.py BUILD_DIR [ROUNDS] [--editor-env NAME=VALUE ...] [--only FIGURE ...]
-              [--json OUT.json]
+Usage: run.py BUILD_DIR [ROUNDS] [--editor PROGRAM] [--editor-env NAME=VALUE ...]
+              [--only FIGURE ...] [--json OUT.json]
 Starts a private Xvfb, the editor and the reference program side by side, runs latency_probe
 for ROUNDS rounds (5 unless told) of interleaved blocks and prints the table: median, p90 and
 p99 in microseconds, the first pass (round one) apart from the warm rounds after it, and each
 editor figure's median as a ratio to the reference's in the same pass. --editor-env sets a
-variable for the editor alone, to compare a setting in one run; --only runs the blocks of the
+variable for the editor alone, and --editor runs another build of it, to compare a setting or a
+change against the same reference; --only runs the blocks of the
 figures named (editor-paint, editor-brush, editor-pick, reference-drag, reference-press), to
 profile one path."""
 import argparse
@@ -88,7 +89,7 @@ def start(program, args, env, folder, log):
     return subprocess.Popen([program] + args, env=env, cwd=folder, stdout=log, stderr=log)
 
 
-def measure(build, rounds, editor_env, only, scratch):
+def measure(build, editor, rounds, editor_env, only, scratch):
     probe = os.path.join(build, "bench", "latency_probe")
     folder = os.path.join(scratch, "work")
     os.mkdir(folder)
@@ -99,7 +100,7 @@ def measure(build, rounds, editor_env, only, scratch):
     programs = []
     log = open(os.path.join(scratch, "programs.log"), "w")
     try:
-        programs.append(start(os.path.join(build, "moravane"), ["tiles.cga"],
+        programs.append(start(editor, ["tiles.cga"],
                               dict(env, **editor_env), folder, log))
         programs.append(start(os.path.join(build, "bench", "latency_reference"),
                               ["tiles.cga", "600", "99"], env, folder, log))
@@ -123,14 +124,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("rounds", nargs="?", type=int, default=5)
+    parser.add_argument("--editor")
     parser.add_argument("--editor-env", action="append", default=[])
     parser.add_argument("--only", action="append", default=[])
     parser.add_argument("--json")
     args = parser.parse_args()
     editor_env = dict(item.split("=", 1) for item in args.editor_env)
     with tempfile.TemporaryDirectory(prefix="moravane-latency-") as scratch:
-        figures = measure(os.path.abspath(args.build), args.rounds, editor_env, args.only,
-                          scratch)
+        build = os.path.abspath(args.build)
+        editor = os.path.abspath(args.editor or os.path.join(build, "moravane"))
+        figures = measure(build, editor, args.rounds, editor_env, args.only, scratch)
     stats = summary(figures)
     if args.json:
         with open(args.json, "w") as f:
