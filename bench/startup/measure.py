@@ -13,20 +13,8 @@ import sys
 import tempfile
 import time
 
-
-def start_xvfb(scratch):
-    read_end, write_end = os.pipe()
-    log = open(os.path.join(scratch, "xvfb.log"), "w")
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=log, stderr=log)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        server.kill()
-        sys.exit("Xvfb did not start")
-    return server, ":" + display
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xvfb import start_xvfb  # noqa: E402
 
 
 def run_once(program, env, folder):

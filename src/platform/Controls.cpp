@@ -119,6 +119,7 @@ void TControl::Invalidate()
 {
     if (owner.InvalidationObserver)
         owner.InvalidationObserver(Name, bounds);
+    owner.RepaintPasses().Note(bounds);
     widget->update();
 }
 
@@ -547,7 +548,13 @@ void TLabel::SetCaption(const std::string& text)
     if (text == caption)
         return;
     caption = text;
-    static_cast<LabelWidget*>(Widget())->ShowText(text);
+    if (!Owner().RepaintPasses().HoldsCaption(*this, BoundsRect()))
+        ShowHeldCaption();
+}
+
+void TLabel::ShowHeldCaption()
+{
+    static_cast<LabelWidget*>(Widget())->ShowText(caption);
 }
 
 // ---- TCheckBox

@@ -127,6 +127,8 @@ public:
            TFontSpec font);
     void SetCaption(const std::string& caption);
     const std::string& Caption() const { return caption; }
+    // Shows a caption that waited for its repaint pass.
+    void ShowHeldCaption();
 
 private:
     std::string caption;

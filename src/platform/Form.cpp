@@ -72,11 +72,13 @@ TForm::TForm(const std::string& name, const std::string& caption, int clientWidt
     window->setCentralWidget(client);
     keyFilter = std::make_unique<KeyFilter>(*this);
     qApp->installEventFilter(keyFilter.get());
+    passes = std::make_unique<TRepaintPasses>(*window, [this](const TRect& r) { MarkArea(r); });
 }
 
 TForm::~TForm()
 {
     qApp->removeEventFilter(keyFilter.get());
+    passes.reset();
     components.clear();
     delete window;
 }
@@ -147,6 +149,11 @@ void TForm::InvalidateRect(const TRect& clientRect)
 {
     if (InvalidationObserver)
         InvalidationObserver("", clientRect);
+    passes->Mark(clientRect);
+}
+
+void TForm::MarkArea(const TRect& clientRect)
+{
     // Qt leaves opaque children out of a parent's dirty area, so each opaque windowless control
     // under the rectangle is marked in its own coordinates, as the old system repainted them.
     // The other windowless ones are repainted with the window's own area, which is marked unless

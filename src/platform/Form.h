@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/ImageFile.h"
 #include "platform/Menus.h"
+#include "platform/RepaintPasses.h"
 #include "platform/Timer.h"
 
 #include <functional>
@@ -60,10 +61,14 @@ public:
     void RegisterButton(TSpeedButton* button) { buttons.push_back(button); }
     void RegisterControl(TControl* control) { controls.push_back(control); }
 
+    // Which repaints wait for the next pass (see RepaintPasses.h).
+    TRepaintPasses& RepaintPasses() { return *passes; }
+
     QMainWindow* Window() const { return window; }
     QWidget* Client() const { return client; }
 
 private:
+    void MarkArea(const TRect& clientRect);
     struct KeyFilter;
     QMainWindow* window;
     QWidget* client;
@@ -71,4 +76,5 @@ private:
     std::vector<std::unique_ptr<TObject>> components;
     std::vector<TSpeedButton*> buttons;
     std::vector<TControl*> controls; // in creation order
+    std::unique_ptr<TRepaintPasses> passes;
 };

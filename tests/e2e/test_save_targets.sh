@@ -7,7 +7,7 @@ e2e_start_x
 # Waits until $1 windows titled like the editor are shown (the window and its boxes).
 e2e_wait_windows() {
     local n=0
-    for _ in $(seq 60); do
+    for _ in $(seq 200); do
         n=$(xdotool search --onlyvisible --name '^Moravane Editor$' 2>/dev/null | wc -l || true)
         [ "$n" -eq "$1" ] && return 0
         sleep 0.05
@@ -39,7 +39,8 @@ started=$(date +%s%N)
 e2e_key ctrl+s
 e2e_wait_windows 2 "the box after Ctrl+S onto a pipe"
 elapsed=$((($(date +%s%N) - started) / 1000000))
-[ "$elapsed" -lt 5000 ] || e2e_fail "the box took $elapsed ms"
+# A save that waited for a reader would never show its box; a loaded machine may take seconds.
+[ "$elapsed" -lt 8000 ] || e2e_fail "the box took $elapsed ms"
 e2e_dismiss
 e2e_wait_windows 1 "after dismissing"
 

@@ -1,0 +1,202 @@
+// Repaints in two passes: what was sent on the last pass waits for the next, and nothing marked
+// is ever left unpainted. Qt's offscreen platform has no shared memory, so the passes are off
+// there unless a test turns them on.
+#include "platform/RepaintPasses.h"
+#include "CaseName.h"
+#include "ToolsTestSupport.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+namespace {
+
+class RepaintPassesTest : public ToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        EXPECT_FALSE(Editor().RepaintPasses().Enabled());
+        Editor().RepaintPasses().SetEnabled(true);
+    }
+
+    // Turns the event loop as the program's own does, waits included.
+    static void RunLoop()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // The canvas as shown matches a repaint of all of it: no marked area was left unpainted.
+    void ExpectCanvasWhole()
+    {
+        TMain& main = Editor();
+        const QImage shown = main.pbTile->Image().copy();
+        main.pbTile->PaintClipped(TRect{0, 0, 128, 128});
+        EXPECT_EQ(main.pbTile->Image(), shown);
+        EXPECT_EQ(static_cast<QLabel*>(main.lbPos->Widget())->text().toStdString(),
+                  main.lbPos->Caption());
+    }
+
+    // The client areas each repaint pass painted during `input` and the loop's turn after it:
+    // the canvas's clip rectangles and the position label.
+    std::vector<TRectSet> PassesOf(const std::function<void()>& input)
+    {
+        PassLog log(Editor());
+        input();
+        RunLoop();
+        return log.Passes;
+    }
+
+    // Whether the pass that paints canvas cell (x, y) waits for the server, by the rule of Qt's
+    // X11 backing store: a pass waits when it paints over an area sent since the last wait.
+    static bool CellWaits(const std::vector<TRectSet>& passes, TRectSet& sent, int x, int y)
+    {
+        const TRect cell{4 + 8 * x, 4 + 8 * y, 12 + 8 * x, 12 + 8 * y};
+        bool waits = false;
+        for (const TRectSet& pass : passes) {
+            const bool passWaits = pass.Intersects(sent);
+            if (pass.Intersects(cell))
+                waits = passWaits;
+            if (passWaits)
+                sent.Clear();
+            for (const TRect& r : pass)
+                sent.AddCovering(r);
+        }
+        return waits;
+    }
+
+    // Drags along the second row of cells; counts the moves whose cell waits. A first drag has
+    // the label make a picture of each new caption, which is a paint of its own: it goes first.
+    int WaitingMoves()
+    {
+        for (int x = 0; x < 16; ++x)
+            MoveToCell(x, 1);
+        TRectSet sent;
+        CellWaits(PassesOf([&] { MoveToCell(0, 1); }), sent, 0, 1);
+        CellWaits(PassesOf([&] { canvas->Press(Qt::LeftButton); }), sent, 0, 1);
+        int waiting = 0;
+        for (int x = 1; x < 16; ++x)
+            waiting += CellWaits(PassesOf([&] { MoveToCell(x, 1); }), sent, x, 1);
+        canvas->Release(Qt::LeftButton);
+        RunLoop();
+        return waiting;
+    }
+
+private:
+    // Starts a new pass at each update request to the window; notes the areas painted.
+    struct PassLog : QObject
+    {
+        explicit PassLog(TMain& main) : main(main), paint(main.pbTile->OnPaint)
+        {
+            main.Window()->installEventFilter(this);
+            main.lbPos->Widget()->installEventFilter(this);
+            main.pbTile->OnPaint = [this](TObject* sender) {
+                const TRect clip = this->main.pbTile->Canvas().ClipRect;
+                Note(TRect{clip.Left + 4, clip.Top + 4, clip.Right + 4, clip.Bottom + 4});
+                paint(sender);
+            };
+        }
+        ~PassLog() override { main.pbTile->OnPaint = paint; }
+
+        bool eventFilter(QObject* target, QEvent* event) override
+        {
+            if (event->type() == QEvent::UpdateRequest)
+                Passes.emplace_back();
+            else if (event->type() == QEvent::Paint && target == main.lbPos->Widget() &&
+                     !Passes.empty())
+                Note(main.lbPos->BoundsRect());
+            return false;
+        }
+
+        void Note(const TRect& r)
+        {
+            if (!Passes.empty())
+                Passes.back().AddCovering(r);
+        }
+
+        TMain& main;
+        const TNotifyEvent paint;
+        std::vector<TRectSet> Passes;
+    };
+};
+
+TEST_F(RepaintPassesTest, NoMoveWaitsBeforeItsCellIsShown)
+{
+    EXPECT_EQ(WaitingMoves(), 0);
+    ExpectCanvasWhole();
+}
+
+// The rule the test above checks by: in one pass, each move would wait.
+TEST_F(RepaintPassesTest, InOnePassEveryMoveWouldWait)
+{
+    Editor().RepaintPasses().SetEnabled(false);
+    EXPECT_EQ(WaitingMoves(), 15);
+}
+
+TEST_F(RepaintPassesTest, AFrameWhoseAreasAllWaitIsPaintedWhenTheLoopTurns)
+{
+    MoveToCell(5, 5);
+    RunLoop();
+    // The press marks only the cell under the pointer, sent by the move: all of it waits.
+    const std::vector<TRectSet> passes = PassesOf([&] { canvas->Press(Qt::LeftButton); });
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(std::vector<TRect>(passes[0].begin(), passes[0].end()),
+              (std::vector<TRect>{{44, 44, 52, 52}}));
+    EXPECT_EQ(Editor().pbTile->PixelAt(44, 44), clWhite);
+    canvas->Release(Qt::LeftButton);
+    RunLoop();
+    ExpectCanvasWhole();
+}
+
+struct DragCase
+{
+    std::string Name;
+    SmallInt Brush;
+};
+
+class HeldDrag : public RepaintPassesTest, public ::testing::WithParamInterface<DragCase>
+{
+};
+
+// A serpentine drag and back, each move through the program's loop: every pixel of the canvas and
+// the position label end as a whole repaint shows them.
+TEST_P(HeldDrag, EndsWithEveryAreaPainted)
+{
+    Editor().BrushWidth = Editor().BrushHeight = GetParam().Brush;
+    Editor().CursorInside = true;
+    MoveToCell(0, 0);
+    RunLoop();
+    canvas->Press(Qt::LeftButton);
+    for (int y = 0; y < 4; ++y)
+        for (int i = 0; i < 16; ++i) {
+            MoveToCell(y % 2 ? 15 - i : i, y);
+            RunLoop();
+        }
+    ExpectCanvasWhole();
+    canvas->Release(Qt::LeftButton);
+    RunLoop();
+    ExpectCanvasWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(Brushes, HeldDrag,
+                         ::testing::Values(DragCase{"NoBrush", 0}, DragCase{"Brush16", 16}),
+                         CaseName());
+
+TEST(RectSet, AFullSetBecomesOneRectangleCoveringAll)
+{
+    TRectSet set;
+    for (int i = 0; i < TRectSet::Capacity; ++i)
+        ASSERT_TRUE(set.Add(TRect{10 * i, 0, 10 * i + 5, 5}));
+    EXPECT_FALSE(set.Intersects(TRect{5, 0, 10, 5}));
+    EXPECT_FALSE(set.Add(TRect{0, 100, 1, 101}));
+    set.AddCovering(TRect{0, 100, 1, 101});
+    EXPECT_EQ(std::vector<TRect>(set.begin(), set.end()), (std::vector<TRect>{{0, 0, 155, 101}}));
+    EXPECT_TRUE(set.Intersects(TRect{5, 0, 10, 5}));
+}
+
+} // namespace
