@@ -1,15 +1,15 @@
-// The controls, each over a small Qt widget that forwards its events through the dispatcher.
+// The controls, each over a small Qt widget that forwards its events through the dispatcher; the
+// paint box has a file of its own (PaintBox.cpp).
 #include "platform/Controls.h"
 
 #include "platform/Application.h"
+#include "platform/ControlEvents.h"
 #include "platform/Form.h"
 #include "platform/LookPictures.h"
 #include "platform/QtBridge.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -24,52 +24,8 @@
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace {
-
-TMouseButton ButtonOf(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton:
-        return TMouseButton::mbLeft;
-    case Qt::RightButton:
-        return TMouseButton::mbRight;
-    default:
-        return TMouseButton::mbMiddle;
-    }
-}
-
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
-{
-    TShiftState s = 0;
-    if (mods & Qt::ShiftModifier)
-        s |= ssShift;
-    if (mods & Qt::AltModifier)
-        s |= ssAlt;
-    if (mods & Qt::ControlModifier)
-        s |= ssCtrl;
-    if (buttons & Qt::LeftButton)
-        s |= ssLeft;
-    if (buttons & Qt::RightButton)
-        s |= ssRight;
-    if (buttons & Qt::MiddleButton)
-        s |= ssMiddle;
-    return s;
-}
-
-TShiftState ShiftOf(const QMouseEvent* e)
-{
-    return ShiftOf(e->modifiers(), e->buttons());
-}
-
-// Fires a mouse event with the event's position in the control's pixels.
-void FireMouse(const TMouseEvent& event, TObject* sender, const QMouseEvent* e)
-{
-    Fire(event, sender, ButtonOf(e->button()), ShiftOf(e), ClampTo16(e->position().x()),
-         ClampTo16(e->position().y()));
-}
 
 void SetTextColor(QWidget* w, TColor c)
 {
@@ -127,130 +83,6 @@ TPoint TControl::ScreenToClient(TPoint screen) const
 {
     const QPoint p = widget->mapFromGlobal(QPoint(screen.X, screen.Y));
     return TPoint{p.x(), p.y()};
-}
-
-// ---- TPaintBox
-
-struct TPaintBox::Impl
-{
-    QImage image;
-    int scale = 1;
-    std::optional<TCanvas> canvas;
-};
-
-namespace {
-
-class PaintBoxWidget : public QWidget
-{
-public:
-    PaintBoxWidget(TPaintBox& box, QWidget* parent) : QWidget(parent), box(box)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        TPaintBox::Impl& impl = box.Internal();
-        const int scale = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
-        if (scale != impl.scale) {
-            impl.scale = scale;
-            impl.image = QImage(width() * scale, height() * scale, QImage::Format_RGB32);
-            impl.image.fill(Qt::black);
-            impl.image.setDevicePixelRatio(scale);
-        }
-        box.PaintClipped(FromQRect(e->rect()));
-        const QRect r = e->rect();
-        QPainter painter(this);
-        painter.drawImage(
-            r, impl.image,
-            QRect(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        held |= e->button();
-        FireMouse(box.OnMouseDown, &box, e);
-    }
-    // A button already let go of when a box opened is not released a second time.
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (!(held & e->button()))
-            return;
-        held &= ~e->button();
-        FireMouse(box.OnMouseUp, &box, e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        // A menu that dropped down mid-drag took the release; the first move after shows it.
-        if (held & ~e->buttons())
-            LetGoOfHeldButtons();
-        Fire(box.OnMouseMove, &box, ShiftOf(e), ClampTo16(e->position().x()),
-             ClampTo16(e->position().y()));
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::WindowBlocked)
-            LetGoOfHeldButtons();
-        return QWidget::event(e);
-    }
-
-private:
-    // A modal box or a menu takes the mouse, and with it the releases: the control reports one
-    // release itself, as the old system cancelled a capture, so that no drag outlives the box.
-    void LetGoOfHeldButtons()
-    {
-        if (held == Qt::NoButton)
-            return;
-        const Qt::MouseButton button = held & Qt::LeftButton    ? Qt::LeftButton
-                                       : held & Qt::RightButton ? Qt::RightButton
-                                                                : Qt::MiddleButton;
-        held = Qt::NoButton;
-        const QPoint at = mapFromGlobal(QCursor::pos());
-        Fire(box.OnMouseUp, &box, ButtonOf(button),
-             ShiftOf(QGuiApplication::keyboardModifiers(), Qt::NoButton), ClampTo16(at.x()),
-             ClampTo16(at.y()));
-    }
-
-    TPaintBox& box;
-    Qt::MouseButtons held; // pressed on this control and not yet released
-};
-
-} // namespace
-
-TPaintBox::TPaintBox(TForm& owner, const std::string& name, TRect bounds)
-    : TControl(owner, new PaintBoxWidget(*this, owner.Client()), name, bounds),
-      impl(std::make_unique<Impl>())
-{
-    impl->image = QImage(bounds.Width(), bounds.Height(), QImage::Format_RGB32);
-    impl->image.fill(Qt::black);
-}
-
-TPaintBox::~TPaintBox() = default;
-
-TCanvas& TPaintBox::Canvas()
-{
-    return *impl->canvas;
-}
-
-void TPaintBox::PaintClipped(const TRect& clip)
-{
-    QImage& img = impl->image;
-    impl->canvas.emplace(reinterpret_cast<std::uint32_t*>(img.bits()),
-                         static_cast<int>(img.bytesPerLine() / 4), Width(), Height(), impl->scale,
-                         clip);
-    Fire(OnPaint, this);
-    impl->canvas.reset();
-}
-
-TColor TPaintBox::PixelAt(int x, int y) const
-{
-    return FromArgb(impl->image.pixel(x * impl->scale, y * impl->scale));
-}
-
-const QImage& TPaintBox::Image() const
-{
-    return impl->image;
 }
 
 // ---- TSpeedButton
