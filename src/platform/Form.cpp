@@ -72,7 +72,8 @@ TForm::TForm(const std::string& name, const std::string& caption, int clientWidt
     window->setCentralWidget(client);
     keyFilter = std::make_unique<KeyFilter>(*this);
     qApp->installEventFilter(keyFilter.get());
-    passes = std::make_unique<TRepaintPasses>(*window, [this](const TRect& r) { MarkArea(r); });
+    passes = std::make_unique<TRepaintPasses>(*window, TRect{0, 0, clientWidth, clientHeight},
+                                              [this](const TRect& r) { MarkArea(r); });
 }
 
 TForm::~TForm()

@@ -27,6 +27,14 @@ struct TPaintBox::Impl
 
 namespace {
 
+// Tells the repaint passes where the pointer is on the box: its surroundings go first.
+void TellPointer(TPaintBox& box, QPointF at)
+{
+    const QPoint p = at.toPoint();
+    box.Owner().RepaintPasses().PointerAt(box.BoundsRect(),
+                                          TPoint{box.Left() + p.x(), box.Top() + p.y()});
+}
+
 class PaintBoxWidget : public QWidget
 {
 public:
@@ -56,6 +64,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        TellPointer(box, e->position());
         held |= e->button();
         FireMouse(box.OnMouseDown, &box, e);
     }
@@ -64,6 +73,7 @@ protected:
     {
         if (!(held & e->button()))
             return;
+        TellPointer(box, e->position());
         held &= ~e->button();
         FireMouse(box.OnMouseUp, &box, e);
     }
@@ -72,6 +82,7 @@ protected:
         // A menu that dropped down mid-drag took the release; the first move after shows it.
         if (held & ~e->buttons())
             LetGoOfHeldButtons();
+        TellPointer(box, e->position());
         Fire(box.OnMouseMove, &box, ShiftOf(e), ClampTo16(e->position().x()),
              ClampTo16(e->position().y()));
     }
@@ -94,6 +105,7 @@ private:
                                                                 : Qt::MiddleButton;
         held = Qt::NoButton;
         const QPoint at = mapFromGlobal(QCursor::pos());
+        TellPointer(box, at);
         Fire(box.OnMouseUp, &box, ButtonOf(button),
              ShiftOf(QGuiApplication::keyboardModifiers(), Qt::NoButton), ClampTo16(at.x()),
              ClampTo16(at.y()));

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -17,10 +18,45 @@ bool Overlap(const TRect& a, const TRect& b)
     return !Intersect(a, b).IsEmpty();
 }
 
+bool Contains(const TRect& outer, const TRect& inner)
+{
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+           outer.Bottom >= inner.Bottom;
+}
+
 TRect Covering(const TRect& a, const TRect& b)
 {
     return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
                  std::max(a.Bottom, b.Bottom)};
+}
+
+// Writes `r` less `cut` as at most four rectangles to `out`; returns how many.
+int Subtract(const TRect& r, const TRect& cut, TRect* out)
+{
+    const TRect c = Intersect(r, cut);
+    if (c.IsEmpty()) {
+        out[0] = r;
+        return 1;
+    }
+    int n = 0;
+    if (c.Top > r.Top)
+        out[n++] = TRect{r.Left, r.Top, r.Right, c.Top};
+    if (c.Bottom < r.Bottom)
+        out[n++] = TRect{r.Left, c.Bottom, r.Right, r.Bottom};
+    if (c.Left > r.Left)
+        out[n++] = TRect{r.Left, c.Top, c.Left, c.Bottom};
+    if (c.Right < r.Right)
+        out[n++] = TRect{c.Right, c.Top, r.Right, c.Bottom};
+    return n;
+}
+
+// How far around the pointer the next pointer move surely repaints: what was sent there makes it
+// wait, and a pixel there is no place to settle.
+constexpr int PointerReach = 8;
+
+int DistanceFrom(TPoint p, int x, int y)
+{
+    return std::abs(x - p.X) + std::abs(y - p.Y);
 }
 
 } // namespace
@@ -37,6 +73,12 @@ bool TRectSet::Intersects(const TRectSet& other) const
 
 bool TRectSet::Add(const TRect& r)
 {
+    if (std::any_of(begin(), end(), [&](const TRect& own) { return Contains(own, r); }))
+        return true;
+    // The rectangles that `r` covers go: the set stays as small as its area allows.
+    count = static_cast<int>(std::remove_if(rects.begin(), rects.begin() + count,
+                                            [&](const TRect& own) { return Contains(r, own); }) -
+                             rects.begin());
     if (count == Capacity)
         return false;
     rects[static_cast<std::size_t>(count++)] = r;
@@ -82,8 +124,9 @@ struct TRepaintPasses::Watcher : QObject
     QWidget& window;
 };
 
-TRepaintPasses::TRepaintPasses(QWidget& window, std::function<void(const TRect&)> markNow)
-    : markNow(std::move(markNow)), watcher(std::make_unique<Watcher>(*this, window))
+TRepaintPasses::TRepaintPasses(QWidget& window, const TRect& client,
+                               std::function<void(const TRect&)> markNow)
+    : client(client), markNow(std::move(markNow)), watcher(std::make_unique<Watcher>(*this, window))
 {
     enabled = QGuiApplication::platformName() == QLatin1String("xcb") &&
               !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
@@ -98,24 +141,73 @@ void TRepaintPasses::SetEnabled(bool value)
     enabled = value;
     coming.Clear();
     sent.Clear();
+    lastPass.Clear();
+    settled = true;
 }
 
 void TRepaintPasses::Mark(const TRect& clientRect)
 {
-    if (enabled && sent.Intersects(clientRect) && held.Add(clientRect))
-        return;
-    markNow(clientRect);
-    Note(clientRect);
+    settled = false;
+    if (enabled)
+        MarkOrHold(clientRect);
+    else
+        markNow(clientRect);
 }
 
 void TRepaintPasses::Note(const TRect& clientRect)
 {
+    settled = false;
     if (enabled)
         coming.AddCovering(clientRect);
 }
 
+void TRepaintPasses::PointerAt(const TRect& box, TPoint clientPoint)
+{
+    pointerBox = box;
+    pointer = clientPoint;
+}
+
+void TRepaintPasses::MarkNow(const TRect& clientRect)
+{
+    markNow(clientRect);
+    coming.AddCovering(clientRect);
+}
+
+void TRepaintPasses::Hold(const TRect& clientRect)
+{
+    if (!held.Add(clientRect))
+        MarkNow(clientRect);
+}
+
+// The pieces of `area` off every sent rectangle go now; its part on each waits.
+void TRepaintPasses::MarkOrHold(const TRect& area)
+{
+    constexpr int Room = TRectSet::Capacity;
+    std::array<TRect, Room> pieces{area}, rest{};
+    int count = 1;
+    for (const TRect& s : sent) {
+        if (!Overlap(s, area))
+            continue;
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            // Too many pieces: the whole area waits.
+            if (n + 4 > Room) {
+                Hold(area);
+                return;
+            }
+            n += Subtract(pieces[static_cast<std::size_t>(i)], s, rest.data() + n);
+        }
+        pieces = rest;
+        count = n;
+        Hold(Intersect(area, s));
+    }
+    for (int i = 0; i < count; ++i)
+        MarkNow(pieces[static_cast<std::size_t>(i)]);
+}
+
 bool TRepaintPasses::HoldsCaption(TLabel& label, const TRect& clientRect)
 {
+    settled = false;
     const auto labels = heldLabels.begin(), last = labels + heldLabelCount;
     if (std::find(labels, last, &label) != last)
         return true;
@@ -136,6 +228,7 @@ void TRepaintPasses::FramePainting()
         sent.Clear();
     for (const TRect& r : coming)
         sent.AddCovering(r);
+    lastPass = coming;
     coming.Clear();
     idleTurns = 0;
 }
@@ -168,8 +261,39 @@ bool TRepaintPasses::ReleaseHeld()
 // waits. Otherwise the pass to come releases them, unless none came in a turn of the loop.
 void TRepaintPasses::Idle()
 {
-    if (held.Empty())
+    if (held.Empty()) {
+        Settle();
         return;
+    }
     if (coming.Empty() || !watcher->window.isVisible() || ++idleTurns > 1)
         ReleaseHeld();
+}
+
+// The pixel repainted is one the last pass painted from the state as it still is, so it shows
+// what it showed; and lying far from the pointer, it leaves the next move's surroundings unsent.
+void TRepaintPasses::Settle()
+{
+    const TRect reach{pointer.X - PointerReach, pointer.Y - PointerReach,
+                      pointer.X + PointerReach + 1, pointer.Y + PointerReach + 1};
+    if (!enabled || settled || !coming.Empty() || !sent.Intersects(Intersect(reach, pointerBox)) ||
+        !watcher->window.isVisible())
+        return;
+    settled = true;
+    TRect farthest{};
+    int distance = 0;
+    for (const TRect& painted : lastPass) {
+        const TRect r = Intersect(painted, client);
+        if (r.IsEmpty())
+            continue;
+        for (const int x : {r.Left, r.Right - 1})
+            for (const int y : {r.Top, r.Bottom - 1}) {
+                const TRect pixel{x, y, x + 1, y + 1};
+                if (!Overlap(pixel, reach) && DistanceFrom(pointer, x, y) > distance) {
+                    distance = DistanceFrom(pointer, x, y);
+                    farthest = pixel;
+                }
+            }
+    }
+    if (!farthest.IsEmpty())
+        MarkNow(farthest);
 }

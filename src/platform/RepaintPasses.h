@@ -6,6 +6,12 @@
 // move before: every move would wait. Areas that would wait are held back and marked once the
 // rest of the frame is on the screen; the server has read them by then, so the first pass never
 // waits and the second waits once. Every area marked is painted, only in a later pass.
+//
+// Only the part of an area that was sent waits; the rest of it goes now. An area repainted around
+// the pointer on every move (a brush's footprint) overlaps the one before it nearly whole, so
+// what was sent may cover all of the pointer's surroundings. Then, once the event loop is idle,
+// one pixel of it far from the pointer is repainted as it is: the backing store waits there,
+// while nothing is asked of the program, and afterwards only that pixel counts as sent.
 #pragma once
 
 #include "platform/Types.h"
@@ -25,7 +31,8 @@ public:
 
     bool Intersects(const TRect& r) const;
     bool Intersects(const TRectSet& other) const;
-    // False when the set is full.
+    // Adds `r`, unless a rectangle of the set covers it; drops those it covers. False when the
+    // set is full.
     bool Add(const TRect& r);
     // Adds `r`; a full set becomes one rectangle covering all it held and `r`.
     void AddCovering(const TRect& r);
@@ -42,8 +49,9 @@ private:
 class TRepaintPasses
 {
 public:
-    // `markNow` marks a client rectangle for the coming pass, as the form marks it.
-    TRepaintPasses(QWidget& window, std::function<void(const TRect&)> markNow);
+    // `markNow` marks a client rectangle for the coming pass, as the form marks it; `client` is
+    // the client area, in its own coordinates.
+    TRepaintPasses(QWidget& window, const TRect& client, std::function<void(const TRect&)> markNow);
     ~TRepaintPasses();
 
     // On by default where it helps: the X11 backend sending through shared memory.
@@ -54,6 +62,8 @@ public:
     void Mark(const TRect& clientRect);
     // Tells of an area marked by other means (a whole control), which the coming pass paints.
     void Note(const TRect& clientRect);
+    // Tells of a pointer event of the paint box `box` at `clientPoint`, in client coordinates.
+    void PointerAt(const TRect& box, TPoint clientPoint);
     // True when the label's new caption waits for the next pass: then its ShowHeldCaption is
     // called when that pass comes. False: the caller shows it now (and it is noted).
     bool HoldsCaption(TLabel& label, const TRect& clientRect);
@@ -64,7 +74,16 @@ private:
     // Marks what was held; false when nothing was.
     bool ReleaseHeld();
     void Idle();
+    void MarkNow(const TRect& clientRect);
+    // Holds an area for the next pass, or marks it now when no more can be held.
+    void Hold(const TRect& clientRect);
+    // Marks the pieces of `area` off what was sent now and holds the rest.
+    void MarkOrHold(const TRect& area);
+    // Repaints one pixel of the last pass far from the pointer, when what was sent lies on the
+    // pointer's box close around the pointer.
+    void Settle();
 
+    const TRect client;
     std::function<void(const TRect&)> markNow;
     std::unique_ptr<Watcher> watcher;
     bool enabled = false;
@@ -73,6 +92,10 @@ private:
     TRectSet coming;   // marked for the pass to come
     TRectSet sent;     // sent since the backing store last waited, as far as we can tell
     TRectSet held;
+    TRectSet lastPass;   // what the last pass painted, from the state as it still is
+    bool settled = true; // nothing was marked since the pass that settled
+    TRect pointerBox{};  // the paint box of the last pointer event, and where the pointer was
+    TPoint pointer{};
     std::array<TLabel*, 4> heldLabels{};
     int heldLabelCount = 0;
 };

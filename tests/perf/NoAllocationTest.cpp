@@ -2,8 +2,11 @@
 // by a malloc counter that only counts inside a scope a test opens.
 #include "EditorFixture.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QString>
 #include <atomic>
 #include <cstdlib>
@@ -129,6 +132,7 @@ struct ToolCase
     std::string Name;
     TSpeedButton* TMain::*Tool;
     SmallInt Brush;
+    bool RepaintPasses = false; // on, as on X11: areas are split and held
 };
 
 class PointerMove : public NoAllocation, public ::testing::WithParamInterface<ToolCase>
@@ -140,9 +144,16 @@ TEST_P(PointerMove, WithTheButtonHeldAllocatesNothing)
     TMain& main = Prepared();
     (main.*GetParam().Tool)->SetDown(true);
     main.BrushWidth = main.BrushHeight = GetParam().Brush;
+    main.RepaintPasses().SetEnabled(GetParam().RepaintPasses);
+    main.RepaintPasses().PointerAt(main.pbTile->BoundsRect(), TPoint{64, 64});
     MoveTo(main, 60, 60);
     Fire(main.pbTile->OnMouseDown, main.pbTile, TMouseButton::mbLeft, TShiftState{ssLeft}, 60, 60);
     ASSERT_TRUE(main.Drawing || main.Selecting);
+    if (GetParam().RepaintPasses) {
+        // A pass begins: what was marked counts as sent, and the moves below split their areas.
+        QEvent pass(QEvent::UpdateRequest);
+        QApplication::sendEvent(main.Window(), &pass);
+    }
     // Within one cell the caption stays: nothing at all is allocated.
     EXPECT_EQ(AllocationsOf([&] { MoveTo(main, 61, 62); }), 0);
     // A new cell each time changes the caption, and QLabel::setText then sends an accessibility
@@ -163,6 +174,7 @@ TEST_P(PointerMove, WithTheButtonHeldAllocatesNothing)
 INSTANTIATE_TEST_SUITE_P(Tools, PointerMove,
                          ::testing::Values(ToolCase{"Paint", &TMain::sbPaint, 0},
                                            ToolCase{"PaintBrush16", &TMain::sbPaint, 16},
+                                           ToolCase{"PaintBrush16Held", &TMain::sbPaint, 16, true},
                                            ToolCase{"Fill", &TMain::sbFill, 0},
                                            ToolCase{"Change", &TMain::sbChange, 0},
                                            ToolCase{"Move", &TMain::sbMove, 0},

@@ -9,9 +9,55 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTimer>
 
 namespace {
+
+// What every pass painted, in client coordinates: the paint regions of all the window's widgets,
+// which together are what the backing store sends.
+struct RegionLog : QObject
+{
+    explicit RegionLog(TMain& main) : window(main.Window()), client(main.Client())
+    {
+        window->installEventFilter(this);
+        for (QWidget* w : client->findChildren<QWidget*>())
+            w->installEventFilter(this);
+        client->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && target == window) {
+            Passes.emplace_back();
+        } else if (event->type() == QEvent::Paint && target != window && !Passes.empty()) {
+            auto* w = static_cast<QWidget*>(target);
+            Passes.back() +=
+                static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(client, QPoint()));
+        }
+        return false;
+    }
+
+    QMainWindow* window;
+    QWidget* client;
+    std::vector<QRegion> Passes;
+};
+
+// The rule of Qt's X11 backing store: a pass waits when it paints over an area sent since the
+// last wait.
+struct BackingStore
+{
+    bool Paints(const QRegion& pass)
+    {
+        const bool waits = pass.intersects(sent);
+        if (waits)
+            sent = QRegion();
+        sent += pass;
+        return waits;
+    }
+    QRegion sent;
+};
 
 class RepaintPassesTest : public ToolsTest
 {
@@ -50,6 +96,46 @@ protected:
         input();
         RunLoop();
         return log.Passes;
+    }
+
+    // The regions each pass painted during `input` and the loop's turn after it.
+    std::vector<QRegion> RegionsOf(const std::function<void()>& input)
+    {
+        RegionLog log(Editor());
+        input();
+        RunLoop();
+        return log.Passes;
+    }
+
+    // Whether the first pass to paint the middle of canvas cell (x, y) waits; every pass goes
+    // to the backing store.
+    static bool CellCentreWaits(const std::vector<QRegion>& passes, BackingStore& store, int x,
+                                int y)
+    {
+        const QPoint centre(8 + 8 * x, 8 + 8 * y);
+        bool painted = false, waits = false;
+        for (const QRegion& pass : passes) {
+            const bool passWaits = store.Paints(pass);
+            if (!painted && pass.contains(centre)) {
+                painted = true;
+                waits = passWaits;
+            }
+        }
+        EXPECT_TRUE(painted) << "cell " << x << ", " << y << " was not painted";
+        return waits;
+    }
+
+    void SetBrush16()
+    {
+        TMain& main = Editor();
+        for (int i = 0; i < TilePixels; ++i)
+            main.BrushPixels[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(i % 2 ? 3 : 1);
+        main.BrushWidth = main.BrushHeight = 16;
+        // The hover timer finds the pointer over the canvas: the overlay stays, no tick repaints.
+        const QPoint global = main.pbTile->Widget()->mapToGlobal(QPoint(64, 64));
+        input.Cursor = TPoint{global.x(), global.y()};
+        main.CursorInside = true;
     }
 
     // Whether the pass that paints canvas cell (x, y) waits for the server, by the rule of Qt's
@@ -187,6 +273,68 @@ INSTANTIATE_TEST_SUITE_P(Brushes, HeldDrag,
                          ::testing::Values(DragCase{"NoBrush", 0}, DragCase{"Brush16", 16}),
                          CaseName());
 
+// A whole canvas was sent with the pointer on it: once the loop is idle, the pixel of it farthest
+// from the pointer is repainted alone, so that the backing store waits there and then.
+TEST_F(RepaintPassesTest, WhatWasSentAroundThePointerSettlesOnOnePixelFarFromIt)
+{
+    MoveToCell(3, 2);
+    RunLoop();
+    const std::vector<QRegion> passes = RegionsOf([&] { Editor().pbTile->Invalidate(); });
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], QRegion(4, 4, 128, 128));
+    EXPECT_EQ(passes[1], QRegion(131, 131, 1, 1));
+    ExpectCanvasWhole();
+    // Settled: the next turns of the loop paint nothing more.
+    EXPECT_TRUE(RegionsOf([] {}).empty());
+}
+
+// A Paint move sends its two cells, then the label it left waiting; no pass more.
+TEST_F(RepaintPassesTest, APaintMoveHasNoPassToSettle)
+{
+    // The label paints a picture of a caption the first time it shows it, a paint of its own
+    // that the log would count: these captions are shown once first.
+    for (int x = 0; x < 5; ++x)
+        MoveToCell(x, 1);
+    for (int x = 0; x < 4; ++x) {
+        MoveToCell(x, 1);
+        RunLoop();
+    }
+    const std::vector<QRegion> passes = RegionsOf([&] { MoveToCell(4, 1); });
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], QRegion(28, 12, 16, 8));
+    EXPECT_EQ(passes[1], QRegion(172, 84, 33, 15));
+}
+
+// A 16 x 16 brush's footprints overlap all but a strip, and start from a canvas sent whole; yet
+// no move waits before its cell under the pointer is painted, and nothing is left unpainted.
+TEST_F(RepaintPassesTest, ABrushDragNeverWaitsBeforeTheCellUnderThePointer)
+{
+    SetBrush16();
+    // The captions of the drag are shown once first (see above).
+    for (int y = 2; y < 5; ++y)
+        for (int x = 0; x < 16; ++x)
+            MoveToCell(x, y);
+    MoveToCell(3, 2);
+    RunLoop();
+    BackingStore store;
+    for (const QRegion& pass : RegionsOf([&] { Editor().pbTile->Invalidate(); }))
+        store.Paints(pass);
+    for (const QRegion& pass : RegionsOf([&] { canvas->Press(Qt::LeftButton); }))
+        store.Paints(pass);
+    std::vector<std::string> waiting;
+    for (int y = 2; y < 5; ++y)
+        for (int i = 0; i < 16; ++i) {
+            const int x = y % 2 ? 15 - i : i;
+            if (CellCentreWaits(RegionsOf([&] { MoveToCell(x, y); }), store, x, y))
+                waiting.push_back(std::to_string(x) + ", " + std::to_string(y));
+        }
+    EXPECT_EQ(waiting, std::vector<std::string>{});
+    ExpectCanvasWhole();
+    canvas->Release(Qt::LeftButton);
+    RunLoop();
+    ExpectCanvasWhole();
+}
+
 TEST(RectSet, AFullSetBecomesOneRectangleCoveringAll)
 {
     TRectSet set;
@@ -197,6 +345,21 @@ TEST(RectSet, AFullSetBecomesOneRectangleCoveringAll)
     set.AddCovering(TRect{0, 100, 1, 101});
     EXPECT_EQ(std::vector<TRect>(set.begin(), set.end()), (std::vector<TRect>{{0, 0, 155, 101}}));
     EXPECT_TRUE(set.Intersects(TRect{5, 0, 10, 5}));
+}
+
+// Areas marked again and again would fill the set: a rectangle inside one already there adds
+// nothing, and one that covers others takes their place.
+TEST(RectSet, KeepsNoRectangleThatAnotherCovers)
+{
+    TRectSet set;
+    ASSERT_TRUE(set.Add(TRect{0, 0, 8, 8}));
+    ASSERT_TRUE(set.Add(TRect{20, 0, 28, 8}));
+    ASSERT_TRUE(set.Add(TRect{2, 2, 6, 6}));
+    EXPECT_EQ(std::vector<TRect>(set.begin(), set.end()),
+              (std::vector<TRect>{{0, 0, 8, 8}, {20, 0, 28, 8}}));
+    ASSERT_TRUE(set.Add(TRect{0, 0, 16, 16}));
+    EXPECT_EQ(std::vector<TRect>(set.begin(), set.end()),
+              (std::vector<TRect>{{20, 0, 28, 8}, {0, 0, 16, 16}}));
 }
 
 } // namespace
