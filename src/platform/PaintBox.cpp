@@ -27,13 +27,23 @@ struct TPaintBox::Impl
 
 namespace {
 
-// Tells the repaint passes where the pointer is on the box: its surroundings go first.
-void TellPointer(TPaintBox& box, QPointF at)
+// While the program handles a pointer event of a box, the repaint passes know the box and where
+// the pointer is on it.
+class PointerInput
 {
-    const QPoint p = at.toPoint();
-    box.Owner().RepaintPasses().PointerAt(box.BoundsRect(),
-                                          TPoint{box.Left() + p.x(), box.Top() + p.y()});
-}
+public:
+    PointerInput(TPaintBox& box, QPointF at) : passes(box.Owner().RepaintPasses())
+    {
+        const QPoint p = at.toPoint();
+        passes.BeginPointerInput(box.BoundsRect(), TPoint{box.Left() + p.x(), box.Top() + p.y()});
+    }
+    ~PointerInput() { passes.EndPointerInput(); }
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
+
+private:
+    TRepaintPasses& passes;
+};
 
 class PaintBoxWidget : public QWidget
 {
@@ -64,7 +74,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        TellPointer(box, e->position());
+        const PointerInput input(box, e->position());
         held |= e->button();
         FireMouse(box.OnMouseDown, &box, e);
     }
@@ -73,7 +83,7 @@ protected:
     {
         if (!(held & e->button()))
             return;
-        TellPointer(box, e->position());
+        const PointerInput input(box, e->position());
         held &= ~e->button();
         FireMouse(box.OnMouseUp, &box, e);
     }
@@ -82,7 +92,7 @@ protected:
         // A menu that dropped down mid-drag took the release; the first move after shows it.
         if (held & ~e->buttons())
             LetGoOfHeldButtons();
-        TellPointer(box, e->position());
+        const PointerInput input(box, e->position());
         Fire(box.OnMouseMove, &box, ShiftOf(e), ClampTo16(e->position().x()),
              ClampTo16(e->position().y()));
     }
@@ -105,7 +115,7 @@ private:
                                                                 : Qt::MiddleButton;
         held = Qt::NoButton;
         const QPoint at = mapFromGlobal(QCursor::pos());
-        TellPointer(box, at);
+        const PointerInput input(box, at);
         Fire(box.OnMouseUp, &box, ButtonOf(button),
              ShiftOf(QGuiApplication::keyboardModifiers(), Qt::NoButton), ClampTo16(at.x()),
              ClampTo16(at.y()));

@@ -148,10 +148,20 @@ void TRepaintPasses::SetEnabled(bool value)
 void TRepaintPasses::Mark(const TRect& clientRect)
 {
     settled = false;
-    if (enabled)
-        MarkOrHold(clientRect);
-    else
+    if (!enabled) {
         markNow(clientRect);
+        return;
+    }
+    // Marked by a pointer event, the part off the pointer's box waits whole.
+    const TRect onBox = pointerInput ? Intersect(clientRect, pointerBox) : clientRect;
+    if (onBox != clientRect) {
+        std::array<TRect, 4> offBox{};
+        const int count = Subtract(clientRect, pointerBox, offBox.data());
+        for (int i = 0; i < count; ++i)
+            Hold(offBox[static_cast<std::size_t>(i)]);
+    }
+    if (!onBox.IsEmpty())
+        MarkOrHold(onBox);
 }
 
 void TRepaintPasses::Note(const TRect& clientRect)
@@ -161,10 +171,11 @@ void TRepaintPasses::Note(const TRect& clientRect)
         coming.AddCovering(clientRect);
 }
 
-void TRepaintPasses::PointerAt(const TRect& box, TPoint clientPoint)
+void TRepaintPasses::BeginPointerInput(const TRect& box, TPoint clientPoint)
 {
     pointerBox = box;
     pointer = clientPoint;
+    pointerInput = true;
 }
 
 void TRepaintPasses::MarkNow(const TRect& clientRect)

@@ -12,6 +12,9 @@
 // what was sent may cover all of the pointer's surroundings. Then, once the event loop is idle,
 // one pixel of it far from the pointer is repainted as it is: the backing store waits there,
 // while nothing is asked of the program, and afterwards only that pixel counts as sent.
+//
+// A footprint reaches past the paint box under the pointer into the rest of the window, which it
+// repaints as it is. That part waits for the next pass, so the first pass paints one box only.
 #pragma once
 
 #include "platform/Types.h"
@@ -62,8 +65,11 @@ public:
     void Mark(const TRect& clientRect);
     // Tells of an area marked by other means (a whole control), which the coming pass paints.
     void Note(const TRect& clientRect);
-    // Tells of a pointer event of the paint box `box` at `clientPoint`, in client coordinates.
-    void PointerAt(const TRect& box, TPoint clientPoint);
+    // From here to EndPointerInput the program handles a pointer event of the paint box `box` at
+    // `clientPoint`, both in client coordinates. What the event marks off that box only repaints
+    // the box's neighbours as they already show: it waits for the next pass.
+    void BeginPointerInput(const TRect& box, TPoint clientPoint);
+    void EndPointerInput() { pointerInput = false; }
     // True when the label's new caption waits for the next pass: then its ShowHeldCaption is
     // called when that pass comes. False: the caller shows it now (and it is noted).
     bool HoldsCaption(TLabel& label, const TRect& clientRect);
@@ -96,6 +102,7 @@ private:
     bool settled = true; // nothing was marked since the pass that settled
     TRect pointerBox{};  // the paint box of the last pointer event, and where the pointer was
     TPoint pointer{};
+    bool pointerInput = false;
     std::array<TLabel*, 4> heldLabels{};
     int heldLabelCount = 0;
 };

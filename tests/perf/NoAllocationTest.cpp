@@ -123,7 +123,9 @@ protected:
     // dispatch copies every mouse event it delivers, which is no code of ours.
     static void MoveTo(TMain& main, int x, int y)
     {
+        main.RepaintPasses().BeginPointerInput(main.pbTile->BoundsRect(), TPoint{4 + x, 4 + y});
         Fire(main.pbTile->OnMouseMove, main.pbTile, TShiftState{ssLeft}, x, y);
+        main.RepaintPasses().EndPointerInput();
     }
 };
 
@@ -132,7 +134,7 @@ struct ToolCase
     std::string Name;
     TSpeedButton* TMain::*Tool;
     SmallInt Brush;
-    bool RepaintPasses = false; // on, as on X11: areas are split and held
+    bool RepaintPasses = false; // on, as on X11: areas are split, and held off the canvas
 };
 
 class PointerMove : public NoAllocation, public ::testing::WithParamInterface<ToolCase>
@@ -145,7 +147,6 @@ TEST_P(PointerMove, WithTheButtonHeldAllocatesNothing)
     (main.*GetParam().Tool)->SetDown(true);
     main.BrushWidth = main.BrushHeight = GetParam().Brush;
     main.RepaintPasses().SetEnabled(GetParam().RepaintPasses);
-    main.RepaintPasses().PointerAt(main.pbTile->BoundsRect(), TPoint{64, 64});
     MoveTo(main, 60, 60);
     Fire(main.pbTile->OnMouseDown, main.pbTile, TMouseButton::mbLeft, TShiftState{ssLeft}, 60, 60);
     ASSERT_TRUE(main.Drawing || main.Selecting);

@@ -347,6 +347,45 @@ TEST(RectSet, AFullSetBecomesOneRectangleCoveringAll)
     EXPECT_TRUE(set.Intersects(TRect{5, 0, 10, 5}));
 }
 
+// Footprints reach past the canvas, over the preview, the sheet and the labels, which they only
+// repaint as they are. A move's first pass paints the canvas alone; the window around it comes in
+// the next pass, and by the time the loop is idle every area the move marked is painted.
+TEST_F(RepaintPassesTest, ABrushMovePaintsTheCanvasFirstAndTheWindowAroundItNext)
+{
+    SetBrush16();
+    TMain& main = Editor();
+    // The captions of the moves are shown once first (see above).
+    for (int x = 9; x < 14; ++x)
+        MoveToCell(x, 9);
+    for (int x = 9; x < 13; ++x) {
+        MoveToCell(x, 9);
+        RunLoop();
+    }
+    invalidations.clear();
+    const std::vector<QRegion> passes = RegionsOf([&] { MoveToCell(13, 9); });
+    ASSERT_GE(passes.size(), 2u);
+    EXPECT_EQ(passes[0] - QRegion(4, 4, 128, 128), QRegion());
+    EXPECT_TRUE(passes[0].contains(QPoint(4 + 8 * 13 + 4, 4 + 8 * 9 + 4)));
+    QRegion marked;
+    for (const Invalidation& i : invalidations)
+        marked += QRect(i.Rect.Left, i.Rect.Top, i.Rect.Width(), i.Rect.Height());
+    marked &= QRect(0, 0, 264, 268);
+    // Panels and the check box are windows of their own, which a marked area never repaints.
+    for (const TControl* windowed :
+         {static_cast<TControl*>(main.plBlack), static_cast<TControl*>(main.plCyan),
+          static_cast<TControl*>(main.plMagenta), static_cast<TControl*>(main.plWhite),
+          static_cast<TControl*>(main.cbBgBrush)}) {
+        const TRect r = windowed->BoundsRect();
+        marked -= QRect(r.Left, r.Top, r.Width(), r.Height());
+    }
+    QRegion painted;
+    for (const QRegion& pass : passes)
+        painted += pass;
+    EXPECT_NE(marked - QRegion(4, 4, 128, 128), QRegion());
+    EXPECT_EQ(marked - painted, QRegion());
+    ExpectCanvasWhole();
+}
+
 // Areas marked again and again would fill the set: a rectangle inside one already there adds
 // nothing, and one that covers others takes their place.
 TEST(RectSet, KeepsNoRectangleThatAnotherCovers)
