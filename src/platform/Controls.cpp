@@ -310,7 +310,8 @@ public:
             buffer.reserve(BufferChars);
     }
 
-    void ShowText(const std::string& text)
+    // Shows `text`; `remember`: makes its picture now, else the caller has it made later.
+    void ShowText(const std::string& text, bool remember)
     {
         QString& buffer = buffers[next];
         if (!FitsBuffer(text, buffer)) {
@@ -323,7 +324,8 @@ public:
             setText(buffer);
             next ^= 1;
         }
-        Remember();
+        if (remember)
+            Remember();
     }
 
 private:
@@ -386,7 +388,13 @@ void TLabel::SetCaption(const std::string& text)
 
 void TLabel::ShowHeldCaption()
 {
-    static_cast<LabelWidget*>(Widget())->ShowText(caption);
+    const bool later = Owner().RepaintPasses().DefersPicture(*this);
+    static_cast<LabelWidget*>(Widget())->ShowText(caption, !later);
+}
+
+void TLabel::RememberCaption()
+{
+    static_cast<LabelWidget*>(Widget())->Remember();
 }
 
 // ---- TCheckBox

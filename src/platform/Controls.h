@@ -129,6 +129,8 @@ public:
     const std::string& Caption() const { return caption; }
     // Shows a caption that waited for its repaint pass.
     void ShowHeldCaption();
+    // Makes the picture of the caption shown, when the repaint passes put it off.
+    void RememberCaption();
 
 private:
     std::string caption;

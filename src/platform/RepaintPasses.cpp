@@ -117,6 +117,7 @@ struct TRepaintPasses::Watcher : QObject
         static_cast<QObject&>(window).event(event);
         if (passes.ReleaseHeld())
             QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        passes.MakeDeferredPictures();
         return true;
     }
 
@@ -136,8 +137,10 @@ TRepaintPasses::~TRepaintPasses() = default;
 
 void TRepaintPasses::SetEnabled(bool value)
 {
-    if (!value)
+    if (!value) {
         ReleaseHeld();
+        MakeDeferredPictures();
+    }
     enabled = value;
     coming.Clear();
     sent.Clear();
@@ -222,13 +225,33 @@ bool TRepaintPasses::HoldsCaption(TLabel& label, const TRect& clientRect)
     const auto labels = heldLabels.begin(), last = labels + heldLabelCount;
     if (std::find(labels, last, &label) != last)
         return true;
-    if (!enabled || !sent.Intersects(clientRect) || heldLabelCount == std::ssize(heldLabels) ||
-        !held.Add(clientRect)) {
+    const bool offThePointer = pointerInput && !Overlap(clientRect, pointerBox);
+    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) ||
+        heldLabelCount == std::ssize(heldLabels) || !held.Add(clientRect)) {
         Note(clientRect);
         return false;
     }
     heldLabels[static_cast<std::size_t>(heldLabelCount++)] = &label;
     return true;
+}
+
+bool TRepaintPasses::DefersPicture(TLabel& label)
+{
+    const auto labels = picturesPutOff.begin(), last = labels + picturesPutOffCount;
+    if (std::find(labels, last, &label) != last)
+        return true;
+    if (!enabled || picturesPutOffCount == std::ssize(picturesPutOff))
+        return false;
+    picturesPutOff[static_cast<std::size_t>(picturesPutOffCount++)] = &label;
+    return true;
+}
+
+void TRepaintPasses::MakeDeferredPictures()
+{
+    const int count = picturesPutOffCount;
+    picturesPutOffCount = 0;
+    for (int i = 0; i < count; ++i)
+        picturesPutOff[static_cast<std::size_t>(i)]->RememberCaption();
 }
 
 // Qt sends what it paints now and waits before painting over any of it again, unless it
@@ -273,6 +296,9 @@ bool TRepaintPasses::ReleaseHeld()
 void TRepaintPasses::Idle()
 {
     if (held.Empty()) {
+        // With no pass to come, a picture put off is made now.
+        if (coming.Empty())
+            MakeDeferredPictures();
         Settle();
         return;
     }

@@ -15,6 +15,10 @@
 //
 // A footprint reaches past the paint box under the pointer into the rest of the window, which it
 // repaints as it is. That part waits for the next pass, so the first pass paints one box only.
+//
+// A label that a pointer event gives a new caption lies off the box too: the caption waits for
+// the next pass. The first time a label shows a caption it makes a picture of it, laying the text
+// out, which is slow: while the passes are on, that waits until the caption is on the screen.
 #pragma once
 
 #include "platform/Types.h"
@@ -73,12 +77,16 @@ public:
     // True when the label's new caption waits for the next pass: then its ShowHeldCaption is
     // called when that pass comes. False: the caller shows it now (and it is noted).
     bool HoldsCaption(TLabel& label, const TRect& clientRect);
+    // True when the picture of the caption the label shows now is put off until the pass that
+    // paints the caption is on the screen: then its RememberCaption is called.
+    bool DefersPicture(TLabel& label);
 
 private:
     struct Watcher;
     void FramePainting();
     // Marks what was held; false when nothing was.
     bool ReleaseHeld();
+    void MakeDeferredPictures();
     void Idle();
     void MarkNow(const TRect& clientRect);
     // Holds an area for the next pass, or marks it now when no more can be held.
@@ -105,4 +113,6 @@ private:
     bool pointerInput = false;
     std::array<TLabel*, 4> heldLabels{};
     int heldLabelCount = 0;
+    std::array<TLabel*, 4> picturesPutOff{};
+    int picturesPutOffCount = 0;
 };

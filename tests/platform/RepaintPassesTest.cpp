@@ -291,10 +291,6 @@ TEST_F(RepaintPassesTest, WhatWasSentAroundThePointerSettlesOnOnePixelFarFromIt)
 // A Paint move sends its two cells, then the label it left waiting; no pass more.
 TEST_F(RepaintPassesTest, APaintMoveHasNoPassToSettle)
 {
-    // The label paints a picture of a caption the first time it shows it, a paint of its own
-    // that the log would count: these captions are shown once first.
-    for (int x = 0; x < 5; ++x)
-        MoveToCell(x, 1);
     for (int x = 0; x < 4; ++x) {
         MoveToCell(x, 1);
         RunLoop();
@@ -305,15 +301,61 @@ TEST_F(RepaintPassesTest, APaintMoveHasNoPassToSettle)
     EXPECT_EQ(passes[1], QRegion(172, 84, 33, 15));
 }
 
+// The position label shows what a pointer move did, beside the canvas: its caption waits for the
+// pass after the cells, also when the label was not sent before.
+TEST_F(RepaintPassesTest, ThePositionLabelWaitsForThePassAfterTheCells)
+{
+    MoveToCell(6, 6);
+    RunLoop();
+    // The canvas repainted whole is settled far from the pointer: the label counts as not sent.
+    RegionsOf([&] { Editor().pbTile->Invalidate(); });
+    const std::vector<QRegion> passes = RegionsOf([&] { MoveToCell(7, 6); });
+    ASSERT_EQ(passes.size(), 3u);
+    EXPECT_EQ(passes[0], QRegion(52, 52, 16, 8));
+    EXPECT_EQ(passes[1], QRegion(172, 84, 33, 15));
+    // Neither pass waited, so the cells are still unsettled: the label's far corner settles.
+    EXPECT_EQ(passes[2], QRegion(204, 98, 1, 1));
+    ExpectCanvasWhole();
+}
+
+// A caption shown for the first time is laid out and kept as a picture, which takes the
+// processor a while: none of it happens before the cells under the pointer are on the screen.
+TEST_F(RepaintPassesTest, ANewCaptionIsLaidOutAfterTheCellsArePainted)
+{
+    struct LabelLog : QObject
+    {
+        bool eventFilter(QObject* target, QEvent* event) override
+        {
+            if (event->type() == QEvent::UpdateRequest)
+                Events.push_back("pass");
+            else if (event->type() == QEvent::Paint && target == label)
+                Events.push_back("label");
+            return false;
+        }
+        QObject* label = nullptr;
+        std::vector<std::string> Events;
+    } log;
+    TMain& main = Editor();
+    log.label = main.lbPos->Widget();
+    main.Window()->installEventFilter(&log);
+    main.lbPos->Widget()->installEventFilter(&log);
+    MoveToCell(9, 11);
+    RunLoop();
+    log.Events.clear();
+    MoveToCell(10, 11);
+    RunLoop();
+    ASSERT_GE(log.Events.size(), 3u);
+    EXPECT_EQ(log.Events[0], "pass");
+    EXPECT_EQ(log.Events[1], "pass");
+    EXPECT_EQ(main.lbPos->Caption(), "10, 11");
+    ExpectCanvasWhole();
+}
+
 // A 16 x 16 brush's footprints overlap all but a strip, and start from a canvas sent whole; yet
 // no move waits before its cell under the pointer is painted, and nothing is left unpainted.
 TEST_F(RepaintPassesTest, ABrushDragNeverWaitsBeforeTheCellUnderThePointer)
 {
     SetBrush16();
-    // The captions of the drag are shown once first (see above).
-    for (int y = 2; y < 5; ++y)
-        for (int x = 0; x < 16; ++x)
-            MoveToCell(x, y);
     MoveToCell(3, 2);
     RunLoop();
     BackingStore store;
@@ -354,9 +396,6 @@ TEST_F(RepaintPassesTest, ABrushMovePaintsTheCanvasFirstAndTheWindowAroundItNext
 {
     SetBrush16();
     TMain& main = Editor();
-    // The captions of the moves are shown once first (see above).
-    for (int x = 9; x < 14; ++x)
-        MoveToCell(x, 9);
     for (int x = 9; x < 13; ++x) {
         MoveToCell(x, 9);
         RunLoop();
