@@ -73,9 +73,10 @@ std::optional<THistoryVersion> ParseVersion(const std::string& dir, const std::s
     return THistoryVersion{path, kept, saved, static_cast<std::uint64_t>(st.st_size)};
 }
 
+// Regular files only: the history never waits on a pipe put where a file was.
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path)
 {
-    auto file = TFile::OpenReadOnly(path);
+    auto file = TFile::OpenRegular(path);
     if (!file)
         return std::nullopt;
     auto bytes = file->ReadAll(THistoryLimits::MaxBytes + 1);

@@ -182,6 +182,24 @@ std::optional<TFile> TFile::OpenForReading(const std::string& name)
     return TFile(fd);
 }
 
+std::optional<TFile> TFile::OpenRegular(const std::string& name, int* error)
+{
+    const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    const int why = name.empty() ? ENOENT : errno;
+    struct stat st
+    {
+    };
+    const bool regular = fd >= 0 && FileSystem().Fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) {
+        if (error)
+            *error = fd < 0 ? why : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        if (fd >= 0)
+            FileSystem().Close(fd);
+        return std::nullopt;
+    }
+    return TFile(fd);
+}
+
 std::optional<TFile> TFile::OpenReadOnly(const std::string& name, int* error)
 {
     const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY, 0);

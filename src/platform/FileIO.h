@@ -74,6 +74,9 @@ public:
     // pipe or a FIFO is read to its end (opening a FIFO waits for its writer). A folder does not
     // open; the system's reason is in *error when asked.
     static std::optional<TFile> OpenReadOnly(const std::string& name, int* error = nullptr);
+    // Opens a regular file for reading only, never waiting: a pipe, device or folder put in its
+    // place is refused (ENXIO, EISDIR) instead of opened.
+    static std::optional<TFile> OpenRegular(const std::string& name, int* error = nullptr);
     // Standard input, read as OpenReadOnly reads (a descriptor of its own, closed on its own).
     static std::optional<TFile> StandardInput(int* error = nullptr);
     TFile(TFile&& other) noexcept;

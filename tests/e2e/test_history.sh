@@ -3,17 +3,22 @@
 source "$(dirname "$0")/lib.sh" "$1"
 mvtiles="$(dirname "$E2E_APP")/mvtiles"
 [ -x "$mvtiles" ] || e2e_fail "no mvtiles beside the editor"
+# File > Clear (Alt+F, then Return on the first item), then Ctrl+S: 64 black bytes.
+clear_then_save() {
+    e2e_key alt+f
+    sleep 0.8
+    e2e_key Return
+    e2e_key ctrl+s
+    e2e_wait_file tiles.cga 64
+}
+
 e2e_start_x
 # 41 tiles of stripes: pixel value (x + y + n) mod 4.
 e2e_write_bank "$E2E_WORK/tiles.cga" 41 '(x + y + n) % 4'
 cp "$E2E_WORK/tiles.cga" "$E2E_TMP/original.cga"
 e2e_start_app
 
-e2e_key alt+f
-sleep 0.8
-e2e_key Return
-e2e_key ctrl+s
-e2e_wait_file tiles.cga 64
+clear_then_save
 
 history=$("$mvtiles" history "$E2E_WORK/tiles.cga")
 echo "$history"
@@ -45,11 +50,7 @@ cat "$E2E_TMP/warn.log"
     "$E2E_TMP/warn.log" || e2e_fail "mvtiles's warning: $(cat "$E2E_TMP/warn.log")"
 cmp -s "$E2E_WORK/tiles.cga" "$E2E_TMP/original.cga" && e2e_fail "apply did not write"
 e2e_start_app
-e2e_key alt+f
-sleep 0.8
-e2e_key Return
-e2e_key ctrl+s
-e2e_wait_file tiles.cga 64
+clear_then_save
 sleep 0.3
 grep '^moravane: could not keep' "$E2E_TMP/app.log" || e2e_fail "no warning: $(cat "$E2E_TMP/app.log")"
 [ "$(grep -c 'could not keep' "$E2E_TMP/app.log")" -eq 1 ] || e2e_fail "more than one warning"

@@ -213,6 +213,16 @@ TEST_F(History, AFailureToKeepNeverStopsTheSave)
     EXPECT_NE(warnings[0].find("Not a directory"), std::string::npos) << warnings[0];
 }
 
+// A pipe put where the file was between the writer's look and the history's read: the history
+// says it cannot read, at once, and waits for no writer.
+TEST_F(History, APipeInThePlaceOfTheFileIsNotWaitedFor)
+{
+    ASSERT_EQ(mkfifo("swapped.cga", 0600), 0);
+    const std::string why = KeepVersion("swapped.cga", Bytes(64, 1));
+    EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+    EXPECT_TRUE(Versions("swapped.cga").empty());
+}
+
 // Each step of keeping a version, failed in turn: the save is done and correct, and the history
 // holds only whole versions.
 TEST_F(History, EveryStepOfKeepingFailedLeavesTheSaveDone)
