@@ -36,7 +36,10 @@ e2e_dismiss() {
 mkfifo "$E2E_WORK/tiles.cga" "$E2E_WORK/tile.mrv"
 e2e_start_app
 started=$(date +%s%N)
-e2e_key ctrl+s
+# Through the server's input, as a person's keys come: a key sent to the window alone that opens a
+# box leaves Qt to drop the first real press of that key later, so an "s" typed into the dialog
+# below would be lost.
+e2e_key_main ctrl+s
 e2e_wait_windows 2 "the box after Ctrl+S onto a pipe"
 elapsed=$((($(date +%s%N) - started) / 1000000))
 # A save that waited for a reader would never show its box; a loaded machine may take seconds.
@@ -87,7 +90,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     [ -n "$E2E_WID" ] || e2e_fail "the other user's editor did not start: $(cat "$E2E_TMP/other.log")"
     xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"
     sleep 0.3
-    e2e_key ctrl+s
+    e2e_key_main ctrl+s
     e2e_wait_windows 2 "the box after the other user's Ctrl+S"
     e2e_dismiss
     e2e_expect_eq "$(sha256sum <"$shared/root.cga")" "$before" "root's file"
