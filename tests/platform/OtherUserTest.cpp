@@ -136,29 +136,46 @@ protected:
 
 // Opens each file the moment it appears in the folder, until `stop` is readable; returns
 // "seen denied opened" counts.
-std::string WatchAndOpen(int events, const std::string& dir, int stop)
+// Tries to open each file named by the inotify events read from `events`, counting them; tells
+// `firstRefusal` at once when an open is first refused.
+struct WatchCounts
 {
-    int seen = 0, denied = 0, opened = 0;
-    alignas(inotify_event) char buf[65536];
-    pollfd fds[2] = {{events, POLLIN, 0}, {stop, POLLIN, 0}};
-    while (poll(fds, 2, -1) >= 0 && !(fds[1].revents & POLLIN)) {
+    int Seen = 0, Denied = 0, Opened = 0;
+
+    void OpenEachCreated(int events, const std::string& dir, int firstRefusal)
+    {
+        alignas(inotify_event) char buf[65536];
         const ssize_t n = read(events, buf, sizeof buf);
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             if (e->len == 0)
                 continue;
-            ++seen;
+            ++Seen;
             const int fd = open((dir + "/" + e->name).c_str(), O_RDONLY | O_NONBLOCK);
             if (fd >= 0) {
-                ++opened;
+                ++Opened;
                 close(fd);
-            } else if (errno == EACCES) {
-                ++denied;
+            } else if (errno == EACCES && ++Denied == 1) {
+                (void)!write(firstRefusal, "d", 1);
             }
         }
     }
-    return std::to_string(seen) + " " + std::to_string(denied) + " " + std::to_string(opened);
+};
+
+// Watches until `stop` is readable, then reads what is still queued: a loaded machine may leave
+// the watcher behind the saves.
+std::string WatchAndOpen(int events, const std::string& dir, int stop, int firstRefusal)
+{
+    WatchCounts counts;
+    pollfd fds[2] = {{events, POLLIN, 0}, {stop, POLLIN, 0}};
+    while (poll(fds, 2, -1) >= 0 && !(fds[1].revents & POLLIN))
+        counts.OpenEachCreated(events, dir, firstRefusal);
+    pollfd queued{events, POLLIN, 0};
+    while (poll(&queued, 1, 0) > 0)
+        counts.OpenEachCreated(events, dir, firstRefusal);
+    return std::to_string(counts.Seen) + " " + std::to_string(counts.Denied) + " " +
+           std::to_string(counts.Opened);
 }
 
 class Ownership : public SharedMachine, public ::testing::WithParamInterface<OwnershipCase>
@@ -217,25 +234,33 @@ TEST_F(SharedMachine, TemporaryFilesCannotBeOpenedByAnotherUser)
     int ready[2];
     int stop[2];
     int report[2];
+    int refused[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(stop), 0);
     ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe2(refused, O_NONBLOCK), 0);
 
     const pid_t watcher = StartAsUser(NobodyUid, NobodyGid, [&] {
         const int events = inotify_init1(IN_NONBLOCK);
         if (events < 0 || inotify_add_watch(events, dir.c_str(), IN_CREATE) < 0)
             return 125;
         (void)!write(ready[1], "r", 1);
-        const std::string counts = WatchAndOpen(events, dir, stop[0]);
+        const std::string counts = WatchAndOpen(events, dir, stop[0], refused[1]);
         (void)!write(report[1], counts.data(), counts.size());
         return 0;
     });
     ASSERT_GE(watcher, 0);
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the watcher did not start";
-    const int saves = 300;
-    for (int i = 0; i < saves; ++i)
+    // 300 saves at least; on a loaded machine more, until an open reached a temporary file while
+    // it existed, so that the count of opens means something.
+    int saves = 0;
+    bool refusalSeen = false;
+    while (saves < 300 || (!refusalSeen && saves < 5000)) {
         ASSERT_EQ(WriteFileSafely(path, NewBytes.data(), NewBytes.size()), TWriteResult::Written);
+        ++saves;
+        refusalSeen = refusalSeen || read(refused[0], &byte, 1) == 1;
+    }
     ASSERT_EQ(write(stop[1], "s", 1), 1);
     close(report[1]);
     char text[64] = {};
@@ -251,7 +276,7 @@ TEST_F(SharedMachine, TemporaryFilesCannotBeOpenedByAnotherUser)
     };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    for (int fd : {ready[0], ready[1], stop[0], stop[1], report[0]})
+    for (int fd : {ready[0], ready[1], stop[0], stop[1], report[0], refused[0], refused[1]})
         close(fd);
 }
 
