@@ -96,6 +96,26 @@ void TRectSet::AddCovering(const TRect& r)
     rects[0] = all;
 }
 
+bool TLabelList::Has(const TLabel* label) const
+{
+    return std::find(begin(), end(), label) != end();
+}
+
+bool TLabelList::Add(TLabel* label)
+{
+    if (Full())
+        return false;
+    labels[static_cast<std::size_t>(count++)] = label;
+    return true;
+}
+
+TLabelList TLabelList::Take()
+{
+    TLabelList all = *this;
+    count = 0;
+    return all;
+}
+
 // Sees each pass begin on the window, and the event loop about to wait.
 struct TRepaintPasses::Watcher : QObject
 {
@@ -222,36 +242,27 @@ void TRepaintPasses::MarkOrHold(const TRect& area)
 bool TRepaintPasses::HoldsCaption(TLabel& label, const TRect& clientRect)
 {
     settled = false;
-    const auto labels = heldLabels.begin(), last = labels + heldLabelCount;
-    if (std::find(labels, last, &label) != last)
+    if (heldLabels.Has(&label))
         return true;
     const bool offThePointer = pointerInput && !Overlap(clientRect, pointerBox);
-    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) ||
-        heldLabelCount == std::ssize(heldLabels) || !held.Add(clientRect)) {
+    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) || heldLabels.Full() ||
+        !held.Add(clientRect)) {
         Note(clientRect);
         return false;
     }
-    heldLabels[static_cast<std::size_t>(heldLabelCount++)] = &label;
+    heldLabels.Add(&label);
     return true;
 }
 
 bool TRepaintPasses::DefersPicture(TLabel& label)
 {
-    const auto labels = picturesPutOff.begin(), last = labels + picturesPutOffCount;
-    if (std::find(labels, last, &label) != last)
-        return true;
-    if (!enabled || picturesPutOffCount == std::ssize(picturesPutOff))
-        return false;
-    picturesPutOff[static_cast<std::size_t>(picturesPutOffCount++)] = &label;
-    return true;
+    return picturesPutOff.Has(&label) || (enabled && picturesPutOff.Add(&label));
 }
 
 void TRepaintPasses::MakeDeferredPictures()
 {
-    const int count = picturesPutOffCount;
-    picturesPutOffCount = 0;
-    for (int i = 0; i < count; ++i)
-        picturesPutOff[static_cast<std::size_t>(i)]->RememberCaption();
+    for (TLabel* label : picturesPutOff.Take())
+        label->RememberCaption();
 }
 
 // Qt sends what it paints now and waits before painting over any of it again, unless it
@@ -273,20 +284,18 @@ bool TRepaintPasses::ReleaseHeld()
         return false;
     releasing = true;
     const TRectSet areas = held;
-    const std::array<TLabel*, 4> labels = heldLabels;
-    const int labelCount = heldLabelCount;
+    const TLabelList labels = heldLabels.Take();
     held.Clear();
-    heldLabelCount = 0;
     // A held label's rectangle is among the areas: its new caption marks it itself.
     for (const TRect& r : areas) {
-        const bool isLabel = std::any_of(labels.begin(), labels.begin() + labelCount,
-                                         [&](TLabel* l) { return l->BoundsRect() == r; });
+        const bool isLabel = std::any_of(labels.begin(), labels.end(),
+                                         [&](const TLabel* l) { return l->BoundsRect() == r; });
         if (!isLabel)
             markNow(r);
         Note(r);
     }
-    for (int i = 0; i < labelCount; ++i)
-        labels[static_cast<std::size_t>(i)]->ShowHeldCaption();
+    for (TLabel* label : labels)
+        label->ShowHeldCaption();
     releasing = false;
     return true;
 }
@@ -325,8 +334,9 @@ void TRepaintPasses::Settle()
         for (const int x : {r.Left, r.Right - 1})
             for (const int y : {r.Top, r.Bottom - 1}) {
                 const TRect pixel{x, y, x + 1, y + 1};
-                if (!Overlap(pixel, reach) && DistanceFrom(pointer, x, y) > distance) {
-                    distance = DistanceFrom(pointer, x, y);
+                const int d = DistanceFrom(pointer, x, y);
+                if (d > distance && !Overlap(pixel, reach)) {
+                    distance = d;
                     farthest = pixel;
                 }
             }

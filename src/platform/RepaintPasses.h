@@ -53,6 +53,26 @@ private:
     int count = 0;
 };
 
+// A few labels in a fixed array, each at most once.
+class TLabelList
+{
+public:
+    static constexpr int Capacity = 4;
+
+    bool Has(const TLabel* label) const;
+    bool Full() const { return count == Capacity; }
+    // False when the list is full.
+    bool Add(TLabel* label);
+    // Empties the list, giving what it held.
+    TLabelList Take();
+    TLabel* const* begin() const { return labels.data(); }
+    TLabel* const* end() const { return labels.data() + count; }
+
+private:
+    std::array<TLabel*, Capacity> labels{};
+    int count = 0;
+};
+
 class TRepaintPasses
 {
 public:
@@ -111,8 +131,6 @@ private:
     TRect pointerBox{};  // the paint box of the last pointer event, and where the pointer was
     TPoint pointer{};
     bool pointerInput = false;
-    std::array<TLabel*, 4> heldLabels{};
-    int heldLabelCount = 0;
-    std::array<TLabel*, 4> picturesPutOff{};
-    int picturesPutOffCount = 0;
+    TLabelList heldLabels;
+    TLabelList picturesPutOff;
 };
