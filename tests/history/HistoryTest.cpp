@@ -57,6 +57,20 @@ protected:
         ASSERT_EQ(WriteFileSafely(name, bytes.data(), bytes.size()), TWriteResult::Written);
     }
 
+    // A 2624-byte bank opened, edited and saved, then cleared and saved again: the work that a
+    // Clear and a habitual Ctrl+S replace. Gives the bank as saved before the Clear.
+    std::vector<std::uint8_t> SaveClearSave()
+    {
+        WriteBytes("tiles.cga", Bytes(2624, 1));
+        TMain& main = Editor();
+        main.Tiles[0][0] = 3;
+        main.mFileSave->Click();
+        auto beforeClear = ReadBytes("tiles.cga");
+        main.mFileClear->Click();
+        main.mFileSave->Click();
+        return beforeClear;
+    }
+
     // Every version's contents, newest first.
     std::vector<std::vector<std::uint8_t>> Kept(const std::string& file)
     {
@@ -88,18 +102,12 @@ protected:
 
 TEST_F(History, EditorSavesKeepWhatTheyReplaceAndNothingInTheWindowChanges)
 {
-    const auto original = Bytes(2624, 1);
-    WriteBytes("tiles.cga", original);
+    const auto edited = SaveClearSave();
     TMain& main = Editor();
-    main.Tiles[0][0] = 3;
-    main.mFileSave->Click();
-    const auto edited = ReadBytes("tiles.cga");
-    main.mFileClear->Click();
-    main.mFileSave->Click();
     EXPECT_EQ(ReadBytes("tiles.cga").size(), 64u);
     EXPECT_TRUE(dialogs.Log.empty());
     EXPECT_TRUE(warnings.empty()) << warnings[0];
-    EXPECT_EQ(Kept("tiles.cga"), (std::vector<std::vector<std::uint8_t>>{edited, original}));
+    EXPECT_EQ(Kept("tiles.cga"), (std::vector<std::vector<std::uint8_t>>{edited, Bytes(2624, 1)}));
 
     // A save of the same contents replaces nothing worth keeping.
     main.mFileSave->Click();
@@ -349,13 +357,8 @@ const std::string When = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)";
 // before the Clear, and that restore can itself be taken back.
 TEST_F(History, ClearThenSaveIsTakenBackWithMvtiles)
 {
-    WriteBytes("tiles.cga", Bytes(2624, 1));
+    const auto beforeClear = SaveClearSave();
     TMain& main = Editor();
-    main.Tiles[0][0] = 3;
-    main.mFileSave->Click();
-    const auto beforeClear = ReadBytes("tiles.cga");
-    main.mFileClear->Click();
-    main.mFileSave->Click();
     ASSERT_EQ(ReadBytes("tiles.cga").size(), 64u);
 
     TRun run = Mvtiles({"history", "tiles.cga"});
