@@ -58,16 +58,21 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
         return std::nullopt;
     const std::string file = name.substr(0, at);
     const std::string number = name.substr(at + 1);
-    const std::size_t kept = Versions(file).size();
     const auto version = number.size() < 7 ? ReadVersion(file, std::stoul(number)) : std::nullopt;
     if (!version)
-        throw InputError(name, "no such file, nor version " + number + " of " + file + " (" +
-                                   std::to_string(kept) + (kept == 1 ? " is" : " are") +
-                                   " kept; see mvtiles history)");
+        throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
+                                   KeptVersionsHint(file));
     return version;
 }
 
 } // namespace
+
+std::string KeptVersionsHint(const std::string& file)
+{
+    const std::size_t kept = Versions(file).size();
+    return "(" + std::to_string(kept) + (kept == 1 ? " is" : " are") +
+           " kept; see mvtiles history)";
+}
 
 TInput::TInput(const std::string& name)
     : name(name), kept(KeptVersionNamed(name)), file(kept ? std::nullopt : OpenInput(name))

@@ -17,6 +17,9 @@
 // The name messages give a file: "standard input" or "standard output" for "-".
 std::string InputName(const std::string& name);
 std::string OutputName(const std::string& name);
+// How many versions of `file` the history keeps, as a message about a missing one ends:
+// "(2 are kept; see mvtiles history)".
+std::string KeptVersionsHint(const std::string& file);
 
 // An input opened for reading only; "-" is standard input, and "FILE@N" (when no file has that
 // very name) version N of FILE's history. Read to its end, never by its size.

@@ -60,12 +60,10 @@ int Restore(const TArguments& args, std::ostream& out)
     const TCommandLine line(args, 1, "restore", {{"--to", TOptionSpec::Word, "OTHER", 0, 0, {}}});
     line.ExpectFiles({"FILE", "N"});
     const std::string& file = line.File(0);
-    const auto kept = Versions(file).size();
     const int n = NumberArgument("restore", "N (a version number)", line.File(1), 1, 1000000);
     const auto bytes = ReadVersion(file, static_cast<std::size_t>(n));
     if (!bytes)
-        throw InputError(file, "no version " + std::to_string(n) + " (" + std::to_string(kept) +
-                                   (kept == 1 ? " is" : " are") + " kept; see mvtiles history)");
+        throw InputError(file, "no version " + std::to_string(n) + " " + KeptVersionsHint(file));
     // Through the safe writer, so what this replaces is kept in turn and can be restored too.
     WriteOutput(line.Word("--to").value_or(file), *bytes, out);
     return 0;
