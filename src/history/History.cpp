@@ -38,6 +38,16 @@ std::string HomeFolder()
     return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : "";
 }
 
+std::optional<std::string> RealPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::nullopt;
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
 std::int64_t NowNs()
 {
     timespec now{};
@@ -210,20 +220,14 @@ std::string HistoryRoot()
 
 std::string HistoryKey(const std::string& file)
 {
-    if (char* real = ::realpath(file.c_str(), nullptr)) {
-        std::string key = real;
-        std::free(real);
-        return key;
-    }
+    if (auto real = RealPath(file))
+        return *real;
     // A file that is gone: its folder's real path and its own name.
     const auto slash = file.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (char* real = ::realpath(dir.c_str(), nullptr)) {
-        std::string key = std::string(real) + (std::strcmp(real, "/") == 0 ? "" : "/") + name;
-        std::free(real);
-        return key;
-    }
+    if (auto real = RealPath(dir))
+        return *real + (*real == "/" ? "" : "/") + name;
     return file;
 }
 
@@ -248,7 +252,12 @@ std::optional<std::vector<std::uint8_t>> ReadVersion(const std::string& file, st
     const auto versions = Versions(file);
     if (n < 1 || n > versions.size())
         return std::nullopt;
-    return ReadWhole(versions[n - 1].Path);
+    return ReadVersion(versions[n - 1]);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadVersion(const THistoryVersion& version)
+{
+    return ReadWhole(version.Path);
 }
 
 void InstallHistory(std::function<void(const std::string& file, const std::string& why)> warn)

@@ -43,6 +43,8 @@ std::string KeepVersion(const std::string& file, const std::vector<std::uint8_t>
 std::vector<THistoryVersion> Versions(const std::string& file);
 // The contents of version n (1 = newest); nullopt when there is no such version.
 std::optional<std::vector<std::uint8_t>> ReadVersion(const std::string& file, std::size_t n);
+// The contents of a version that Versions listed; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadVersion(const THistoryVersion& version);
 
 // Keeps a version before every replacing save from now on, unless history is off; `warn` gets
 // the file and the reason when one could not be kept, and the save goes on.

@@ -44,9 +44,10 @@ int HistoryCommand(const TArguments& args, std::ostream& out)
         return 0;
     }
     for (std::size_t n = 1; n <= versions.size(); ++n) {
-        const auto bytes = ReadVersion(file, n);
-        out << n << "  " << LocalTime(versions[n - 1].SavedNs) << "  " << versions[n - 1].Size
-            << (versions[n - 1].Size == 1 ? " byte  " : " bytes  ");
+        const THistoryVersion& version = versions[n - 1];
+        const auto bytes = ReadVersion(version);
+        out << n << "  " << LocalTime(version.SavedNs) << "  " << version.Size
+            << (version.Size == 1 ? " byte  " : " bytes  ");
         if (bytes)
             out << TilesInUse(*bytes) << " tiles in use\n";
         else
