@@ -1,5 +1,6 @@
 // The safe replacing write: a private temporary file beside the target, given the target's owner
 // and mode, flushed and renamed over it; written in place where a rename would be wrong.
+#include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/FileTransfer.h"
 
@@ -59,14 +60,8 @@ std::string ResolveLinks(std::string path)
 std::string TempPrefix(const std::string& target)
 {
     std::string base = BaseOf(target);
-    if (base.size() > 200) {
-        std::uint64_t hash = 14695981039346656037u;
-        for (const unsigned char c : base)
-            hash = (hash ^ c) * 1099511628211u;
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-        base = base.substr(0, 180) + "~" + hex;
-    }
+    if (base.size() > 200)
+        base = base.substr(0, 180) + "~" + Sha256Hex(base).substr(0, 16);
     return "." + base + ".";
 }
 
