@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Application.h"
+#include "platform/FileIO.h"
 #include "platform/QtBridge.h"
 
 #include <QApplication>
@@ -29,14 +30,6 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Qt's own dialog, which also refuses a name in a missing folder when the options say so, with
 // the notice Qt gives for a missing folder. A missing file is Qt's own check (ExistingFile).
 class CheckedFileDialog : public QFileDialog
@@ -51,7 +44,7 @@ public:
     {
         const QString chosen = selectedFiles().value(0);
         if ((options & ofPathMustExist) && !chosen.isEmpty() &&
-            !IsFolder(FolderOf(FileNameFromQt(chosen)))) {
+            !IsFolder(DirectoryOf(FileNameFromQt(chosen)))) {
             const QString notice = QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
                                                    "correct directory name was given.");
             QMessageBox::warning(this, windowTitle(), notice.arg(QFileInfo(chosen).path()));

@@ -161,6 +161,14 @@ void SetFileSystem(TFileSystem* fs)
     currentFileSystem = fs ? fs : &realFileSystem;
 }
 
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool IsMarkedReadOnly(const std::string& name)
 {
     struct stat st

@@ -128,3 +128,5 @@ void SetReplaceHook(TReplaceHook hook);
 
 // Whether the path is an existing file whose mode grants no write permission.
 bool IsMarkedReadOnly(const std::string& name);
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string DirectoryOf(const std::string& path);

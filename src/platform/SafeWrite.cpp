@@ -23,14 +23,6 @@ TWriteResult Refuse(int* error, int why)
     return TWriteResult::CannotCreate;
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseOf(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1);

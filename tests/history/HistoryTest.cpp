@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string DirectoryOf(const std::string& path)
-{
-    return std::filesystem::path(path).parent_path().string();
-}
-
 // Contents that differ by seed. The last byte is zero, so a bank of these bytes saves at their
 // length (a bank whose last record ends in a non-zero byte is saved with one black record more).
 std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed)
