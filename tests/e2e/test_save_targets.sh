@@ -6,22 +6,12 @@ e2e_start_x
 
 # Waits until $1 windows titled like the editor are shown (the window and its boxes).
 e2e_wait_windows() {
-    local n=0
     for _ in $(seq 200); do
-        n=$(xdotool search --onlyvisible --name '^Moravane Editor$' 2>/dev/null | wc -l || true)
-        [ "$n" -eq "$1" ] && return 0
+        [ "$(e2e_count_windows "Moravane Editor")" -eq "$1" ] && return 0
         sleep 0.05
     done
-    e2e_fail "${2:-windows}: expected $1 windows titled Moravane Editor, saw $n"
-}
-
-# Waits until a window titled $1 is shown.
-e2e_wait_title() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    e2e_fail "no window titled $1"
+    e2e_fail "${2:-windows}: expected $1 windows titled Moravane Editor," \
+        "saw $(e2e_count_windows "Moravane Editor")"
 }
 
 # Dismisses the box on top with Return and gives the main window the focus back (Xvfb has no
@@ -48,13 +38,7 @@ e2e_dismiss
 e2e_wait_windows 1 "after dismissing"
 
 # Export onto the other pipe, chosen by name in the file dialog.
-e2e_key alt+e
-sleep 0.8
-e2e_key e
-e2e_wait_title "Save As"
-sleep 0.5
-xdotool type "$E2E_WORK/tile.mrv"
-xdotool key Return
+e2e_export_as "$E2E_WORK/tile.mrv"
 e2e_wait_windows 2 "the box after Export onto a pipe"
 e2e_dismiss
 
