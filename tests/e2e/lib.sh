@@ -190,6 +190,17 @@ e2e_count_windows() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
 }
 
+# Waits until $1 windows titled like the editor are shown (the window and its boxes); $2 names
+# the moment for the failure message.
+e2e_wait_windows() {
+    for _ in $(seq 200); do
+        [ "$(e2e_count_windows "Moravane Editor")" -eq "$1" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "${2:-windows}: expected $1 windows titled Moravane Editor," \
+        "saw $(e2e_count_windows "Moravane Editor")"
+}
+
 # Gives the main window the keyboard again, after a box closed, and sends it keys through the
 # server's input (a key sent to one window only reaches Qt while that window is active).
 e2e_key_main() {

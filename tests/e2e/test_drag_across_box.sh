@@ -12,14 +12,6 @@ save_after_box() {
     e2e_save_fresh tiles.cga "$1"
 }
 
-# Waits until $1 windows titled like the editor are shown: the window, and a box above it.
-windows_shown() {
-    for _ in $(seq 100); do
-        [ "$(xdotool search --onlyvisible --name '^Moravane Editor$' 2>/dev/null | wc -l)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "expected $1 windows titled Moravane Editor"
-}
 # The middle of canvas cell (x, y), in client coordinates.
 cell() { echo $((4 + 8 * $1 + 4)) $((4 + 8 * $2 + 4)); }
 # Pointer moves over the canvas along its diagonal, no button held.
@@ -37,11 +29,11 @@ xdotool mousedown 1
 sleep 0.2
 xdotool keydown shift
 xdotool mousedown 3
-windows_shown 2
+e2e_wait_windows 2
 xdotool mouseup 3 mouseup 1 keyup shift
 sleep 0.2
 xdotool key Return
-windows_shown 1
+e2e_wait_windows 1
 e2e_click 234 12
 sweep_canvas
 save_after_box 128
@@ -57,11 +49,11 @@ sleep 0.2
 # Not e2e_key: xdotool's --clearmodifiers would let go of the button for the key and press it
 # again after.
 xdotool key ctrl+s
-windows_shown 2
+e2e_wait_windows 2
 xdotool mouseup 1
 sleep 0.2
 xdotool key Return
-windows_shown 1
+e2e_wait_windows 1
 sweep_canvas
 chmod 644 "$E2E_WORK/tiles.cga"
 save_after_box 128

@@ -4,16 +4,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 e2e_start_x
 
-# Waits until $1 windows titled like the editor are shown (the window and its boxes).
-e2e_wait_windows() {
-    for _ in $(seq 200); do
-        [ "$(e2e_count_windows "Moravane Editor")" -eq "$1" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "${2:-windows}: expected $1 windows titled Moravane Editor," \
-        "saw $(e2e_count_windows "Moravane Editor")"
-}
-
 # Dismisses the box on top with Return and gives the main window the focus back (Xvfb has no
 # window manager to do it).
 e2e_dismiss() {
