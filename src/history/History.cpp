@@ -1,41 +1,26 @@
-// The history's folders and version files, kept through the same safe writer as every save.
+// Keeping the version a save replaces: under the file's lock, read (or linked) while the save
+// waits to rename, and taken back when the save does not happen.
 #include "history/History.h"
 
-#include "platform/Digest.h"
-#include "platform/FileIO.h"
+#include "history/FileFolders.h"
+#include "history/HistorySweep.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
-#include <stdexcept>
+#include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace {
 
-// A step of keeping that failed, with the reason for the user.
-struct THistoryError : std::runtime_error
+TTimeStamp Now()
 {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& what, int err)
-{
-    throw THistoryError(what + ": " + std::strerror(err));
-}
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    const passwd* user = ::getpwuid(::geteuid());
-    return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : "";
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return TTimeStamp{now.tv_sec, static_cast<std::int32_t>(now.tv_nsec)};
 }
 
 std::optional<std::string> RealPath(const std::string& path)
@@ -48,155 +33,199 @@ std::optional<std::string> RealPath(const std::string& path)
     return result;
 }
 
-std::int64_t NowNs()
+std::vector<std::string> Split(const std::string& path)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const auto slash = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        at = slash + 1;
+    }
+    return parts;
 }
 
-// Version files are named "KEPT-SAVED.version", both nineteen-digit nanosecond counts, so that
-// the names sort as the versions were kept.
-std::string VersionName(std::int64_t kept, std::int64_t saved)
+std::string Join(const std::vector<std::string>& parts, std::size_t count)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "%019lld-%019lld.version", static_cast<long long>(kept),
-                  static_cast<long long>(saved));
-    return name;
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i)
+        path += "/" + parts[i];
+    return path.empty() ? "/" : path;
 }
 
-std::optional<THistoryVersion> ParseVersion(const std::string& dir, const std::string& name)
+// A version taken while its save runs: the file's lock until the save ends, and what was kept,
+// so that it can be taken back when the save did not replace the file.
+class TKeeping : public TReplaceHold
 {
-    long long kept = 0;
-    long long saved = 0;
-    int used = 0;
-    if (name.size() != 47 ||
-        std::sscanf(name.c_str(), "%19lld-%19lld.version%n", &kept, &saved, &used) != 2 ||
-        used != 47)
-        return std::nullopt;
-    struct stat st
+public:
+    THistoryFolder Root;
+    THistoryFolder Folder;
+    TDescriptor Lock;
+    std::string Version; // the version this save kept, "" for none
+    std::uint64_t Size = 0;
+    bool Linked = false; // the version is the old file itself
+
+    void Ended(bool replaced) override
+    {
+        if (Version.empty())
+            return;
+        if (!replaced) {
+            FileSystem().Unlinkat(Folder.Fd.Get(), Version, 0);
+            return;
+        }
+        if (Linked) {
+            // Now that the old file has no other name, it becomes this user's alone.
+            TDescriptor file(FileSystem().Openat(Folder.Fd.Get(), Version,
+                                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+            if (file)
+                FileSystem().Fchmod(file.Get(), 0600);
+        }
+        PruneFileFolder(Folder, Now());
+        Lock = TDescriptor();
+        CountKeptBytes(Root, Size, Now(), FolderName(Folder));
+    }
+};
+
+std::uint64_t Blocks(std::uint64_t bytes, std::uint64_t block)
+{
+    return block == 0 ? bytes : (bytes + block - 1) / block;
+}
+
+// Whether a copy of `size` bytes fits beside what the save still needs on the same disk.
+void CheckRoom(const THistoryFolder& folder, const struct stat& old, std::uint64_t size,
+               std::uint64_t stillToWrite)
+{
+    struct statvfs disk
     {
     };
-    const std::string path = dir + "/" + name;
-    if (FileSystem().Lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return THistoryVersion{path, kept, saved, static_cast<std::uint64_t>(st.st_size)};
+    struct stat here
+    {
+    };
+    if (FileSystem().Fstatvfs(folder.Fd.Get(), &disk) != 0 ||
+        FileSystem().Fstat(folder.Fd.Get(), &here) != 0)
+        FailErrno("cannot tell the free room of " + folder.Path, errno);
+    const std::uint64_t block = disk.f_frsize ? disk.f_frsize : disk.f_bsize;
+    const bool sameDisk = here.st_dev == old.st_dev;
+    // Two blocks more for the folder entry and the file's own record.
+    const std::uint64_t need =
+        Blocks(size, block) + (sameDisk ? Blocks(stillToWrite, block) : 0) + 2;
+    if (disk.f_bavail < need)
+        throw THistoryError("too little room on the disk to keep it beside the save (" +
+                            std::to_string(disk.f_bavail * block / 1024) + " KiB free)");
 }
 
-// Regular files only: the history never waits on a pipe put where a file was.
-std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path)
+// A hard link of the old file costs no room and no copy: used where the file will no longer
+// have its name after the save, is this user's, has no other name, and no one else may write
+// it (they could otherwise change the version later).
+bool MayLink(const THistoryFolder& folder, const struct stat& old, bool byRename)
 {
-    auto file = TFile::OpenRegular(path);
+    struct stat here
+    {
+    };
+    return byRename && FileSystem().Fstat(folder.Fd.Get(), &here) == 0 &&
+           here.st_dev == old.st_dev && old.st_nlink == 1 && old.st_uid == ::geteuid() &&
+           (old.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool LinkOldFile(const THistoryFolder& folder, int fd, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return FileSystem().Linkat(AT_FDCWD, self, folder.Fd.Get(), name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> NewestContents(const THistoryFolder& folder,
+                                                        const std::vector<THistoryVersion>& list)
+{
+    if (list.empty())
+        return std::nullopt;
+    TDescriptor file = OpenOwnFile(folder, list.front().Name);
     if (!file)
         return std::nullopt;
-    auto bytes = file->ReadAll(THistoryLimits::MaxBytes + 1);
-    file->Close();
-    return bytes;
+    return ReadUpTo(file.Get(), HistoryLimits().MaxBytes);
 }
 
-// Makes the folder and any missing parents, each for this user alone.
-void MakeFolders(const std::string& path)
+// Opens the file the save replaces, as it is now: a regular file, never a pipe put there.
+TDescriptor OpenReplaced(const std::string& file, struct stat& st)
 {
-    struct stat st
+    TDescriptor fd(FileSystem().Open(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
+    if (!fd)
+        FailErrno("cannot read " + file, errno);
+    if (FileSystem().Fstat(fd.Get(), &st) != 0)
+        FailErrno("cannot read " + file, errno);
+    if (!S_ISREG(st.st_mode))
+        FailErrno("cannot read " + file, ENXIO);
+    return fd;
+}
+
+// Keeps what `event` is about to replace; the hold returned keeps the lock until the save ends.
+std::unique_ptr<TKeeping> Keep(const std::string& file, const void* data, std::size_t size,
+                               bool byRename)
+{
+    auto keeping = std::make_unique<TKeeping>();
+    keeping->Root = std::move(*OpenHistoryRoot(true));
+    keeping->Folder = std::move(*FindFileFolder(keeping->Root, HistoryKey(file), true));
+    THistoryFolder& folder = keeping->Folder;
+    keeping->Lock = TDescriptor(FileSystem().Openat(
+        folder.Fd.Get(), "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600));
+    if (!keeping->Lock)
+        FailErrno("cannot open " + folder.Path + "/lock", errno);
+    if (!LockWithin(keeping->Lock.Get(), HistoryLimits().LockWaitMs))
+        FailErrno("another save of the same file holds its history", errno);
+
+    struct stat old
     {
     };
-    if (FileSystem().Stat(path, &st) == 0) {
-        if (!S_ISDIR(st.st_mode))
-            Fail("cannot make the history folder " + path, ENOTDIR);
-        return;
-    }
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        MakeFolders(path.substr(0, slash));
-    if (FileSystem().Mkdir(path, 0700) != 0 && errno != EEXIST)
-        Fail("cannot make the history folder " + path, errno);
-}
-
-// The folder of one file's history, found by the file's key kept inside it; a folder whose key
-// differs belongs to another file whose key hashes alike. Made when `make` is set.
-std::optional<std::string> FileFolder(const std::string& key, bool make)
-{
-    const std::string root = HistoryRoot();
-    if (root.empty())
-        throw THistoryError("no home folder for the history");
-    const std::string base = root + "/" + Sha256Hex(key).substr(0, 32);
-    for (int n = 0; n < 100; ++n) {
-        const std::string dir = n == 0 ? base : base + "-" + std::to_string(n);
-        struct stat st
-        {
-        };
-        const bool exists = FileSystem().Stat(dir, &st) == 0;
-        const auto stored = exists ? ReadWhole(dir + "/path") : std::nullopt;
-        if (stored && std::string(stored->begin(), stored->end()) == key)
-            return dir;
-        if (stored || (exists && !make))
-            continue;
-        if (!make)
-            return std::nullopt;
-        MakeFolders(dir);
-        int error = 0;
-        if (WritePrivateFile(dir + "/path", key.data(), key.size(), &error) !=
-            TWriteResult::Written)
-            Fail("cannot write " + dir + "/path", error);
-        return dir;
-    }
-    throw THistoryError("no free history folder for " + key);
-}
-
-std::vector<THistoryVersion> VersionsIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    FileSystem().ReadDirectory(dir, names);
-    std::vector<THistoryVersion> versions;
-    for (const std::string& name : names)
-        if (auto version = ParseVersion(dir, name))
-            versions.push_back(*version);
-    std::sort(versions.begin(), versions.end(),
-              [](const auto& a, const auto& b) { return a.Path > b.Path; });
-    return versions;
-}
-
-// Drops what the limits no longer allow, the newest kept always.
-void Prune(const std::string& dir, std::int64_t now)
-{
-    const std::int64_t maxAge = std::int64_t{THistoryLimits::MaxAgeDays} * 86400 * 1000000000;
-    const auto versions = VersionsIn(dir);
-    for (std::size_t i = THistoryLimits::AlwaysKept; i < versions.size(); ++i)
-        if (i >= THistoryLimits::MaxVersions || now - versions[i].KeptNs > maxAge)
-            FileSystem().Unlink(versions[i].Path);
-}
-
-void Keep(const std::string& file, const std::vector<std::uint8_t>& replacement)
-{
-    const std::string key = HistoryKey(file);
-    const auto bytes = ReadWhole(file);
-    if (!bytes)
-        Fail("cannot read " + file, errno);
-    if (bytes->size() > THistoryLimits::MaxBytes)
+    TDescriptor replaced = OpenReplaced(file, old);
+    if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
         throw THistoryError(file + " is too large to keep");
-    // A save of the same contents replaces nothing worth keeping.
-    if (*bytes == replacement)
-        return;
-    struct stat st
-    {
-    };
-    if (FileSystem().Stat(file, &st) != 0)
-        Fail("cannot read " + file, errno);
-    const std::string dir = *FileFolder(key, true);
-    const auto versions = VersionsIn(dir);
-    if (!versions.empty() && ReadWhole(versions.front().Path) == bytes)
-        return;
+    const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
+    // An empty file holds nothing to take back; the same contents replace nothing.
+    const auto* newBytes = static_cast<const std::uint8_t*>(data);
+    if (bytes.empty() || std::equal(bytes.begin(), bytes.end(), newBytes, newBytes + size))
+        return keeping;
+    const auto versions = VersionsIn(folder);
+    if (NewestContents(folder, versions) == bytes)
+        return keeping;
+
     // Later than the newest even if the clock was set back, so the order stays.
-    const std::int64_t now = std::max(NowNs(), versions.empty() ? 0 : versions.front().KeptNs + 1);
-    const std::int64_t saved = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-    const std::string name = dir + "/" + VersionName(now, saved);
-    int error = 0;
-    if (WritePrivateFile(name, bytes->data(), bytes->size(), &error) != TWriteResult::Written)
-        Fail("cannot write " + name, error);
-    Prune(dir, now);
+    TTimeStamp kept = Now();
+    if (!versions.empty() && kept <= versions.front().Kept)
+        kept = Later(versions.front().Kept);
+    const TTimeStamp saved{old.st_mtim.tv_sec, static_cast<std::int32_t>(old.st_mtim.tv_nsec)};
+    const std::string name = VersionFileName(TVersionName{kept, saved});
+    if (MayLink(folder, old, byRename) && LinkOldFile(folder, replaced.Get(), name)) {
+        keeping->Linked = true;
+    } else {
+        CheckRoom(folder, old, bytes.size(), byRename ? 0 : size);
+        WriteNewFile(folder, name, bytes);
+    }
+    keeping->Version = name;
+    keeping->Size = bytes.size();
+    try {
+        SyncFolder(folder);
+    } catch (const THistoryError&) {
+        // The version is whole; only its name may not yet survive a power cut.
+    }
+    return keeping;
+}
+
+std::optional<THistoryFolder> ExistingFileFolder(const std::string& file)
+{
+    auto root = OpenHistoryRoot(false);
+    if (!root)
+        return std::nullopt;
+    return FindFileFolder(*root, HistoryKey(file), false);
 }
 
 } // namespace
+
+THistoryLimits& HistoryLimits()
+{
+    static THistoryLimits limits;
+    return limits;
+}
 
 bool HistoryEnabled()
 {
@@ -206,35 +235,45 @@ bool HistoryEnabled()
 
 std::string HistoryRoot()
 {
-    // A relative XDG_STATE_HOME is not valid and is ignored, as the base directory rules say.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base = state && state[0] == '/' ? state : "";
-    if (base.empty()) {
-        const std::string home = HomeFolder();
-        if (home.empty())
-            return "";
-        base = home + "/.local/state";
-    }
-    return base + "/moravane/history";
+    return HistoryRootPath();
 }
 
 std::string HistoryKey(const std::string& file)
 {
     if (auto real = RealPath(file))
         return *real;
-    // A file that is gone: its folder's real path and its own name.
-    const auto slash = file.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (auto real = RealPath(dir))
-        return *real + (*real == "/" ? "" : "/") + name;
-    return file;
+    // The file or its folders are gone: the real path of the deepest folder still there, and
+    // the rest as the name gave it, which is the path its saves recorded.
+    std::string absolute = file;
+    if (file.empty() || file[0] != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return file;
+        absolute = std::string(cwd) + "/" + file;
+        std::free(cwd);
+    }
+    const auto parts = Split(absolute);
+    for (std::size_t kept = parts.size(); kept-- > 0;) {
+        const auto base = RealPath(Join(parts, kept));
+        if (!base)
+            continue;
+        std::vector<std::string> path = Split(*base);
+        for (std::size_t i = kept; i < parts.size(); ++i) {
+            if (parts[i] != "..")
+                path.push_back(parts[i]);
+            else if (!path.empty())
+                path.pop_back();
+        }
+        return Join(path, path.size());
+    }
+    return absolute;
 }
 
 std::string KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement)
 {
     try {
-        Keep(file, replacement);
+        auto keeping = Keep(file, replacement.data(), replacement.size(), false);
+        keeping->Ended(true);
         return "";
     } catch (const std::exception& e) {
         return e.what();
@@ -243,34 +282,63 @@ std::string KeepVersion(const std::string& file, const std::vector<std::uint8_t>
 
 std::vector<THistoryVersion> Versions(const std::string& file)
 {
-    const auto dir = FileFolder(HistoryKey(file), false);
-    return dir ? VersionsIn(*dir) : std::vector<THistoryVersion>{};
+    const auto folder = ExistingFileFolder(file);
+    return folder ? VersionsIn(*folder) : std::vector<THistoryVersion>{};
 }
 
 std::optional<std::vector<std::uint8_t>> ReadVersion(const std::string& file, std::size_t n)
 {
-    const auto versions = Versions(file);
+    const auto folder = ExistingFileFolder(file);
+    if (!folder)
+        return std::nullopt;
+    const auto versions = VersionsIn(*folder);
     if (n < 1 || n > versions.size())
         return std::nullopt;
-    return ReadVersion(versions[n - 1]);
+    TDescriptor version = OpenOwnFile(*folder, versions[n - 1].Name);
+    if (!version)
+        return std::nullopt;
+    return ReadUpTo(version.Get(), HistoryLimits().MaxBytes);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadVersion(const THistoryVersion& version)
 {
-    return ReadWhole(version.Path);
+    try {
+        auto root = OpenHistoryRoot(false);
+        const auto folder = root ? OpenOwnFolder(*root, version.Folder) : std::nullopt;
+        TDescriptor file = folder ? OpenOwnFile(*folder, version.Name) : TDescriptor();
+        if (!file)
+            return std::nullopt;
+        return ReadUpTo(file.Get(), HistoryLimits().MaxBytes);
+    } catch (const THistoryError&) {
+        return std::nullopt;
+    }
+}
+
+void SweepHistory()
+{
+    if (auto root = OpenHistoryRoot(false))
+        SweepAll(*root, Now());
+}
+
+TReplaceHook HistoryHook(std::function<void(const std::string& file, const std::string& why)> warn)
+{
+    auto toldOnce = std::make_shared<std::set<std::string>>();
+    return [warn = std::move(warn),
+            toldOnce](const TReplaceEvent& event) -> std::unique_ptr<TReplaceHold> {
+        try {
+            return Keep(event.Target, event.Data, event.Size, event.ByRename);
+        } catch (const THistoryError& e) {
+            if (warn && (!e.Lasting || toldOnce->insert(e.what()).second))
+                warn(event.Target, e.what());
+        } catch (const std::exception& e) {
+            if (warn)
+                warn(event.Target, e.what());
+        }
+        return nullptr;
+    };
 }
 
 void InstallHistory(std::function<void(const std::string& file, const std::string& why)> warn)
 {
-    if (!HistoryEnabled()) {
-        SetReplaceHook({});
-        return;
-    }
-    SetReplaceHook([warn = std::move(warn)](const std::string& file, const void* data,
-                                            std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        const std::string why = KeepVersion(file, std::vector<std::uint8_t>(bytes, bytes + size));
-        if (!why.empty() && warn)
-            warn(file, why);
-    });
+    SetReplaceHook(HistoryEnabled() ? HistoryHook(std::move(warn)) : TReplaceHook{});
 }

@@ -10,12 +10,12 @@
 
 namespace {
 
-std::string LocalTime(std::int64_t ns)
+std::string LocalTime(std::int64_t seconds)
 {
-    const std::time_t seconds = static_cast<std::time_t>(ns / 1000000000);
+    const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm local{};
     char text[32];
-    if (!::localtime_r(&seconds, &local) ||
+    if (!::localtime_r(&when, &local) ||
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
         return "?";
     return text;
@@ -46,7 +46,7 @@ int HistoryCommand(const TArguments& args, std::ostream& out)
     for (std::size_t n = 1; n <= versions.size(); ++n) {
         const THistoryVersion& version = versions[n - 1];
         const auto bytes = ReadVersion(version);
-        out << n << "  " << LocalTime(version.SavedNs) << "  " << version.Size
+        out << n << "  " << LocalTime(version.Saved.Seconds) << "  " << version.Size
             << (version.Size == 1 ? " byte  " : " bytes  ");
         if (bytes)
             out << TilesInUse(*bytes) << " tiles in use\n";

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -145,6 +148,67 @@ int TFileSystem::ReadDirectory(const std::string& path, std::vector<std::string>
     return ::closedir(dir);
 }
 
+int TFileSystem::Openat(int dirfd, const std::string& path, int flags, mode_t mode)
+{
+    return ::openat(dirfd, path.c_str(), flags | O_CLOEXEC, mode);
+}
+int TFileSystem::Mkdirat(int dirfd, const std::string& path, mode_t mode)
+{
+    return ::mkdirat(dirfd, path.c_str(), mode);
+}
+int TFileSystem::Fstatat(int dirfd, const std::string& path, struct stat* st, int flags)
+{
+    return ::fstatat(dirfd, path.c_str(), st, flags);
+}
+int TFileSystem::Unlinkat(int dirfd, const std::string& path, int flags)
+{
+    return ::unlinkat(dirfd, path.c_str(), flags);
+}
+int TFileSystem::Renameat(int fromdir, const std::string& from, int todir, const std::string& to,
+                          unsigned flags)
+{
+    return ::renameat2(fromdir, from.c_str(), todir, to.c_str(), flags);
+}
+int TFileSystem::Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
+                        int flags)
+{
+    return ::linkat(fromdir, from.c_str(), todir, to.c_str(), flags);
+}
+int TFileSystem::ReadDirectoryAt(int dirfd, std::vector<std::string>& names)
+{
+    // fdopendir takes the descriptor it is given, so it gets one of its own.
+    const int own = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!dir) {
+        if (own >= 0)
+            ::close(own);
+        return -1;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    return ::closedir(dir);
+}
+int TFileSystem::Flock(int fd, int operation)
+{
+    return ::flock(fd, operation);
+}
+int TFileSystem::Fstatvfs(int fd, struct statvfs* st)
+{
+    return ::fstatvfs(fd, st);
+}
+int TFileSystem::Fcntl(int fd, int command, int argument)
+{
+    return ::fcntl(fd, command, argument);
+}
+
+ssize_t TFileSystem::Pwrite(int fd, const void* buf, std::size_t count, off_t offset)
+{
+    return ::pwrite(fd, buf, count, offset);
+}
+
 namespace {
 
 TFileSystem realFileSystem;
@@ -159,6 +223,48 @@ TFileSystem& FileSystem()
 void SetFileSystem(TFileSystem* fs)
 {
     currentFileSystem = fs ? fs : &realFileSystem;
+}
+
+TDescriptor& TDescriptor::operator=(TDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            FileSystem().Close(fd);
+        fd = other.Release();
+    }
+    return *this;
+}
+
+TDescriptor::~TDescriptor()
+{
+    if (fd >= 0)
+        FileSystem().Close(fd);
+}
+
+int TDescriptor::Release()
+{
+    const int held = fd;
+    fd = -1;
+    return held;
+}
+
+bool LockWithin(int fd, int waitMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        if (FileSystem().Flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
 }
 
 std::string DirectoryOf(const std::string& path)

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -58,6 +60,22 @@ public:
                              std::size_t size);
     // The names in a folder, without "." and "..".
     virtual int ReadDirectory(const std::string& path, std::vector<std::string>& names);
+
+    // The same, relative to an open folder, for code that must not follow anyone's links.
+    virtual int Openat(int dirfd, const std::string& path, int flags, mode_t mode);
+    virtual int Mkdirat(int dirfd, const std::string& path, mode_t mode);
+    virtual int Fstatat(int dirfd, const std::string& path, struct stat* st, int flags);
+    virtual int Unlinkat(int dirfd, const std::string& path, int flags);
+    // renameat2; flags 0 or RENAME_NOREPLACE.
+    virtual int Renameat(int fromdir, const std::string& from, int todir, const std::string& to,
+                         unsigned flags);
+    virtual int Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
+                       int flags);
+    virtual int ReadDirectoryAt(int dirfd, std::vector<std::string>& names);
+    virtual int Flock(int fd, int operation);
+    virtual int Fstatvfs(int fd, struct statvfs* st);
+    virtual int Fcntl(int fd, int command, int argument);
+    virtual ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset);
 };
 
 TFileSystem& FileSystem();
@@ -97,6 +115,27 @@ private:
     int fd;
 };
 
+// An open descriptor, closed when it goes.
+class TDescriptor
+{
+public:
+    TDescriptor() = default;
+    explicit TDescriptor(int fd) : fd(fd) {}
+    TDescriptor(TDescriptor&& other) noexcept : fd(other.Release()) {}
+    TDescriptor& operator=(TDescriptor&& other) noexcept;
+    ~TDescriptor();
+    int Get() const { return fd; }
+    explicit operator bool() const { return fd >= 0; }
+    int Release();
+
+private:
+    int fd = -1;
+};
+
+// Takes an exclusive lock on the open file, trying again until `waitMs` milliseconds have
+// passed; false when it was not granted (errno says why).
+bool LockWithin(int fd, int waitMs);
+
 enum class TWriteResult
 {
     Written,
@@ -120,10 +159,30 @@ TWriteResult WriteFileSafely(const std::string& name, const void* data, std::siz
 TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size,
                               int* error = nullptr);
 
-// Called with the resolved path and the new contents before WriteFileSafely replaces an existing
-// regular file's contents; what it throws is ignored. An empty function removes it.
-using TReplaceHook =
-    std::function<void(const std::string& target, const void* data, std::size_t size)>;
+// What WriteFileSafely tells the replace hook before it replaces an existing regular file's
+// contents: the resolved path, the new contents, and whether the new file will be renamed over
+// the old one (the old file's inode then outlives the save) or written where it is.
+struct TReplaceEvent
+{
+    const std::string& Target;
+    const void* Data;
+    std::size_t Size;
+    bool ByRename;
+};
+
+// What the hook holds for the length of the write (a lock, say); told when the write ended
+// whether the file was replaced.
+class TReplaceHold
+{
+public:
+    virtual ~TReplaceHold() = default;
+    virtual void Ended(bool replaced) = 0;
+};
+
+// Called before WriteFileSafely replaces an existing regular file's contents, late enough that
+// the new contents already take their room on the disk where they can; what it throws is
+// ignored. An empty function removes it.
+using TReplaceHook = std::function<std::unique_ptr<TReplaceHold>(const TReplaceEvent& event)>;
 void SetReplaceHook(TReplaceHook hook);
 
 // Whether the path is an existing file whose mode grants no write permission.

@@ -3,9 +3,9 @@
 #include "platform/Digest.h"
 #include "platform/FileIO.h"
 #include "platform/FileTransfer.h"
+#include "platform/Temporaries.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,34 +57,26 @@ std::string TempPrefix(const std::string& target)
     return "." + base + ".";
 }
 
-// The process number of a temporary file of ours with this prefix, or 0 for any other name.
-long TempOwnerPid(const std::string& entry, const std::string& prefix)
+// Whether the entry has the form of our temporary files for this prefix: ".NAME.PID-N.tmp".
+bool IsTempName(const std::string& entry, const std::string& prefix)
 {
     const std::string suffix = ".tmp";
     if (entry.size() <= prefix.size() + suffix.size() ||
         entry.compare(0, prefix.size(), prefix) != 0 ||
         entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
+        return false;
     const std::string middle =
         entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
     const auto dash = middle.find('-');
     const auto digits = [](const std::string& s, std::size_t most) {
         return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == s.npos;
     };
-    if (dash == middle.npos || !digits(middle.substr(0, dash), 9) ||
-        !digits(middle.substr(dash + 1), 10))
-        return 0;
-    return std::stol(middle.substr(0, dash));
+    return dash != middle.npos && digits(middle.substr(0, dash), 10) &&
+           digits(middle.substr(dash + 1), 10);
 }
 
-bool ProcessIsGone(long pid)
-{
-    // Another user's process answers EPERM: it is running, and its file is left alone.
-    return pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-}
-
-// Removes the temporary files that killed saves of this target left behind. A file of ours from
-// this very process is never there between saves, so one with our number is a leftover too.
+// Removes the temporary files that killed saves of this target left behind: those whose lock
+// nobody holds. A live save holds the lock on its own, whatever container it runs in.
 void RemoveStaleTemporaries(const std::string& target)
 {
     const std::string dir = DirectoryOf(target);
@@ -92,16 +84,9 @@ void RemoveStaleTemporaries(const std::string& target)
     std::vector<std::string> entries;
     if (FileSystem().ReadDirectory(dir, entries) != 0)
         return;
-    for (const std::string& entry : entries) {
-        const long pid = TempOwnerPid(entry, prefix);
-        struct stat st
-        {
-        };
-        const std::string path = dir + "/" + entry;
-        if (pid > 0 && ProcessIsGone(pid) && FileSystem().Lstat(path, &st) == 0 &&
-            S_ISREG(st.st_mode))
-            FileSystem().Unlink(path);
-    }
+    for (const std::string& entry : entries)
+        if (IsTempName(entry, prefix))
+            RemoveIfLeftover(AT_FDCWD, dir + "/" + entry);
 }
 
 mode_t CurrentUmask()
@@ -177,6 +162,9 @@ void SyncFolder(const std::string& dir)
 }
 
 // A temporary file beside the target, readable by this user alone; removed unless committed.
+// Where the file system allows, it has no name until it is complete, and then a name only for
+// the moment before the rename; its lock, held until after the rename, tells every other save
+// that it lives.
 class TTempFile
 {
 public:
@@ -187,16 +175,18 @@ public:
             FileSystem().Close(fd);
         if (!path.empty())
             FileSystem().Unlink(path);
+        if (lockFd >= 0)
+            FileSystem().Close(lockFd);
     }
 
     bool Create()
     {
-        static unsigned counter = 0;
-        const std::string stem = DirectoryOf(target) + "/" + TempPrefix(target);
+        fd = OpenUnnamed(AT_FDCWD, DirectoryOf(target));
+        if (fd >= 0 || !UnnamedUnsupported(errno))
+            return fd >= 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name =
-                stem + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-            fd = FileSystem().Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
+            const std::string name = NextName();
+            fd = OpenLockedNamed(AT_FDCWD, name);
             if (fd >= 0) {
                 path = name;
                 return true;
@@ -209,15 +199,26 @@ public:
 
     void Write(const void* data, std::size_t size) { WriteBlock(fd, data, size); }
 
-    // Gives the file the old one's owner and mode (a new one `newMode`), flushes it and renames
-    // it over the target.
-    void Commit(const struct stat* old, mode_t newMode)
+    // Gives the file the old one's owner and mode (a new one `newMode`) and flushes it, so that
+    // what is left to do is the rename.
+    void Prepare(const struct stat* old, mode_t newMode)
     {
         if (old)
             TakeOwnerAndMode(fd, *old);
         else if (FileSystem().Fchmod(fd, newMode) != 0)
             ThrowErrno();
         if (FileSystem().Fsync(fd) != 0)
+            ThrowErrno();
+    }
+
+    // Names the file (if it has no name yet), closes it, keeping its lock through a second
+    // descriptor, and renames it over the target.
+    void Commit()
+    {
+        if (path.empty())
+            Name();
+        lockFd = FileSystem().Fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lockFd < 0)
             ThrowErrno();
         const int handle = fd;
         fd = -1;
@@ -226,14 +227,47 @@ public:
         if (FileSystem().Rename(path, target) != 0)
             ThrowErrno();
         path.clear();
+        const int lock = lockFd;
+        lockFd = -1;
+        if (FileSystem().Close(lock) != 0)
+            ThrowErrno();
         SyncFolder(DirectoryOf(target));
     }
 
 private:
+    std::string NextName()
+    {
+        static unsigned counter = 0;
+        return DirectoryOf(target) + "/" + TempPrefix(target) + std::to_string(::getpid()) + "-" +
+               std::to_string(++counter) + ".tmp";
+    }
+
+    void Name()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = NextName();
+            if (LinkUnnamed(fd, AT_FDCWD, name) == 0) {
+                path = name;
+                return;
+            }
+            if (errno != EEXIST)
+                ThrowErrno();
+        }
+        ThrowErrno();
+    }
+
     std::string target;
     std::string path;
     int fd = -1;
+    int lockFd = -1;
 };
+
+void SetBlocking(int fd)
+{
+    const int flags = FileSystem().Fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || FileSystem().Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        ThrowErrno();
+}
 
 // Writes the existing file where it is. A regular file is written over and then cut to length,
 // so a full disk still finds its old blocks; devices and pipes get their bytes as a stream.
@@ -252,6 +286,9 @@ TWriteResult WriteInPlace(const std::string& target, const struct stat& old, con
     if (fd < 0)
         return Refuse(error, errno);
     try {
+        // Found a reader: from here the pipe is written as a stream, waiting while it is full.
+        if (flags & O_NONBLOCK)
+            SetBlocking(fd);
         WriteBlock(fd, data, size);
         if (regular && FileSystem().Ftruncate(fd, static_cast<off_t>(size)) != 0)
             ThrowErrno();
@@ -288,21 +325,62 @@ bool MustWriteInPlace(const std::string& target, const struct stat& old)
 }
 
 // Lets the hook see the file before it is replaced; whatever happens there, the save goes on.
-void BeforeReplacing(const std::string& target, const void* data, std::size_t size)
+std::unique_ptr<TReplaceHold> BeforeReplacing(const std::string& target, const void* data,
+                                              std::size_t size, bool byRename)
 {
     if (!replaceHook)
-        return;
+        return nullptr;
     try {
-        replaceHook(target, data, size);
+        return replaceHook(TReplaceEvent{target, data, size, byRename});
     } catch (...) {
+        return nullptr;
     }
 }
+
+// Tells the hook's hold how the write ended, when it goes.
+class THeld
+{
+public:
+    explicit THeld(std::unique_ptr<TReplaceHold> hold) : hold(std::move(hold)) {}
+    ~THeld()
+    {
+        if (hold)
+            End(false);
+    }
+    void End(bool replaced)
+    {
+        try {
+            hold->Ended(replaced);
+        } catch (...) {
+        }
+        hold.reset();
+    }
+    void Replaced()
+    {
+        if (hold)
+            End(true);
+    }
+
+private:
+    std::unique_ptr<TReplaceHold> hold;
+};
 
 enum class TAudience
 {
     Usual,  // a new file gets the usual mode; the hook sees what is replaced
     Private // a new file is the user's alone; no hook
 };
+
+// Writes the existing file where it is, with the hook told first.
+TWriteResult ReplaceInPlace(const std::string& target, const struct stat& old, const void* data,
+                            std::size_t size, int* error, bool tellHook)
+{
+    THeld held(tellHook ? BeforeReplacing(target, data, size, false) : nullptr);
+    const TWriteResult result = WriteInPlace(target, old, data, size, error);
+    if (result == TWriteResult::Written)
+        held.Replaced();
+    return result;
+}
 
 TWriteResult Write(const std::string& name, const void* data, std::size_t size, int* error,
                    TAudience audience)
@@ -314,6 +392,7 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
     {
     };
     const bool exists = FileSystem().Stat(target, &old) == 0;
+    const bool tellHook = exists && S_ISREG(old.st_mode) && audience == TAudience::Usual;
     if (exists) {
         if (S_ISDIR(old.st_mode))
             return Refuse(error, EISDIR);
@@ -322,10 +401,8 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
             return Refuse(error, EACCES);
         if (FileSystem().Access(target, W_OK) != 0)
             return Refuse(error, errno);
-        if (S_ISREG(old.st_mode) && audience == TAudience::Usual)
-            BeforeReplacing(target, data, size);
         if (MustWriteInPlace(target, old))
-            return WriteInPlace(target, old, data, size, error);
+            return ReplaceInPlace(target, old, data, size, error, tellHook);
     }
 
     RemoveStaleTemporaries(target);
@@ -334,12 +411,17 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
         const int why = errno;
         // A folder this user may not write, holding a file they may: written where it is.
         if (exists && (why == EACCES || why == EPERM))
-            return WriteInPlace(target, old, data, size, error);
+            return ReplaceInPlace(target, old, data, size, error, tellHook);
         return Refuse(error, why);
     }
     temp.Write(data, size);
-    temp.Commit(exists ? &old : nullptr,
-                audience == TAudience::Private ? 0600 : 0666 & ~CurrentUmask());
+    temp.Prepare(exists ? &old : nullptr,
+                 audience == TAudience::Private ? 0600 : 0666 & ~CurrentUmask());
+    // The new contents are on the disk before the old ones are kept, so keeping them never
+    // takes the room the save needs.
+    THeld held(tellHook ? BeforeReplacing(target, data, size, true) : nullptr);
+    temp.Commit();
+    held.Replaced();
     return TWriteResult::Written;
 }
 

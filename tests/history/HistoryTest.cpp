@@ -25,6 +25,29 @@ std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed)
     return bytes;
 }
 
+// A hold that notes where its end's calls lie among the file system's calls.
+class TRecordedHold : public TReplaceHold
+{
+public:
+    TRecordedHold(std::unique_ptr<TReplaceHold> hold, const std::vector<std::string>& calls,
+                  std::size_t& from, std::size_t& to)
+        : hold(std::move(hold)), calls(calls), from(from), to(to)
+    {}
+    void Ended(bool replaced) override
+    {
+        from = calls.size();
+        if (hold)
+            hold->Ended(replaced);
+        to = calls.size();
+    }
+
+private:
+    std::unique_ptr<TReplaceHold> hold;
+    const std::vector<std::string>& calls;
+    std::size_t& from;
+    std::size_t& to;
+};
+
 class History : public EditorTest
 {
 protected:
@@ -83,7 +106,9 @@ protected:
             return strays;
         for (const auto& e : std::filesystem::recursive_directory_iterator(state)) {
             const std::string name = e.path().filename().string();
-            if (e.is_regular_file() && name != "path" && !name.ends_with(".version"))
+            const bool own = name == "path" || name == "lock" || name == "gone" ||
+                             name == "sweep" || name.ends_with(".version");
+            if (e.is_regular_file() && !own)
                 strays.push_back(e.path().string());
         }
         return strays;
@@ -160,7 +185,7 @@ TEST_F(History, KeepsTheNewestHundredAndOnlyTenBeyondNinetyDays)
     for (int i = 1; i <= 130; ++i)
         Save("tiles.cga", Bytes(64, static_cast<std::uint8_t>(i)));
     const auto kept = Kept("tiles.cga");
-    ASSERT_EQ(kept.size(), THistoryLimits::MaxVersions);
+    ASSERT_EQ(kept.size(), HistoryLimits().MaxVersions);
     EXPECT_EQ(kept.front(), Bytes(64, 129));
     EXPECT_EQ(kept.back(), Bytes(64, 30));
 
@@ -176,7 +201,7 @@ TEST_F(History, KeepsTheNewestHundredAndOnlyTenBeyondNinetyDays)
     }
     Save("tiles.cga", Bytes(64, 250));
     const auto after = Kept("tiles.cga");
-    ASSERT_EQ(after.size(), THistoryLimits::AlwaysKept);
+    ASSERT_EQ(after.size(), HistoryLimits().AlwaysKept);
     EXPECT_EQ(after[0], Bytes(64, 130)) << "the version this save replaced";
     EXPECT_EQ(after[1], Bytes(64, 219)) << "then the newest of the old ones";
 }
@@ -232,27 +257,31 @@ TEST_F(History, EveryStepOfKeepingFailedLeavesTheSaveDone)
 {
     const auto first = Bytes(8192, 1);
     const auto second = Bytes(8192, 2);
-    // The calls keeping makes, as positions in a whole save's calls.
-    std::size_t from = 0, to = 0;
-    SetReplaceHook([&](const std::string& file, const void*, std::size_t) {
+    // The calls keeping makes, as positions in a whole save's calls: before the rename, and
+    // after it, when the save has replaced the file.
+    std::size_t from = 0, to = 0, endFrom = 0, endTo = 0;
+    const TReplaceHook keep = HistoryHook({});
+    SetReplaceHook([&](const TReplaceEvent& event) -> std::unique_ptr<TReplaceHold> {
         from = files.Calls.size();
-        KeepVersion(file, second);
+        auto hold = keep(event);
         to = files.Calls.size();
+        return std::make_unique<TRecordedHold>(std::move(hold), files.Calls, endFrom, endTo);
     });
     WriteBytes("tiles.cga", first);
     files.Calls.clear();
     Save("tiles.cga", second);
     const std::vector<std::string> calls = files.Calls;
     ASSERT_LT(from, to);
+    ASSERT_LT(endFrom, endTo);
 
     InstallHistory([this](const std::string& file, const std::string& why) {
         warnings.push_back(file + ": " + why);
     });
     std::map<std::string, int> seen;
     int failed = 0;
-    for (std::size_t i = 0; i < to; ++i) {
+    for (std::size_t i = 0; i < endTo; ++i) {
         const int occurrence = ++seen[calls[i]];
-        if (i < from)
+        if (i < from || (i >= to && i < endFrom))
             continue;
         SCOPED_TRACE(calls[i] + " #" + std::to_string(occurrence));
         std::filesystem::remove_all(state);

@@ -88,11 +88,8 @@ TEST_F(FileLayer, EveryDescriptorOpenedIsClosedOnEveryPath)
     WriteBytes("tiles.cga", std::vector<std::uint8_t>(64, 1));
     WriteBytes("linked.cga", std::vector<std::uint8_t>(64, 1));
     ASSERT_EQ(link("linked.cga", "other-link.cga"), 0);
-    const auto count = [this](const std::string& op) {
-        return std::count(files.Calls.begin(), files.Calls.end(), op);
-    };
-    for (const char* failing :
-         {"Read", "Write", "Fsync", "Fchmod", "Fchown", "Ftruncate", "Access", "Rename", ""}) {
+    for (const char* failing : {"Read", "Write", "Fsync", "Fchmod", "Fchown", "Ftruncate", "Access",
+                                "Rename", "Fcntl", "Linkat", "Flock", ""}) {
         for (int occurrence : {1, 2}) {
             files.Calls.clear();
             files.Armed = FaultyFileSystem::Fault{failing, occurrence, EIO};
@@ -112,7 +109,9 @@ TEST_F(FileLayer, EveryDescriptorOpenedIsClosedOnEveryPath)
                 } catch (const EInOutError&) {
                 }
             }
-            EXPECT_EQ(count("Open"), count("Close")) << "failing " << failing << " #" << occurrence;
+            EXPECT_TRUE(files.OpenDescriptors.empty())
+                << files.OpenDescriptors.size() << " left open, failing " << failing << " #"
+                << occurrence;
         }
     }
 }

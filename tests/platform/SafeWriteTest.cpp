@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -76,8 +78,9 @@ TEST_F(SafeWrite, FolderIsFlushedAfterTheRename)
     ASSERT_EQ(Save("tiles.cga"), TWriteResult::Written);
     const auto rename = std::find(files.Calls.begin(), files.Calls.end(), "Rename");
     ASSERT_NE(rename, files.Calls.end());
+    // The temporary file's lock is let go, then the folder is opened, flushed and closed.
     EXPECT_EQ(std::vector<std::string>(rename + 1, files.Calls.end()),
-              (std::vector<std::string>{"Open", "Fsync", "Close"}));
+              (std::vector<std::string>{"Close", "Open", "Fsync", "Close"}));
 
     // A folder that cannot be flushed is reported as a failed flush; the new file stands.
     files.Armed = FaultyFileSystem::Fault{"Fsync", 2, ENOSPC};
@@ -248,13 +251,21 @@ TEST_F(SafeWrite, EditorGivesItsMessagesForAPipeWithoutReader)
     EXPECT_EQ(messages[1].Text, "Failed to save " + Folder() + "/tile.mrv");
 }
 
+// A leftover is a temporary file whose lock nobody holds; the number in its name says nothing,
+// since a save in another container has numbers of its own.
 TEST_F(SafeWrite, LeftoversOfKilledSavesOfThisTargetAreRemoved)
 {
     const std::string dead = std::to_string(DeadPid());
     WriteBytes("tiles.cga", OldBytes);
-    const std::vector<std::string> removed = {".tiles.cga." + dead + "-3.tmp"};
+    const std::vector<std::string> removed = {
+        ".tiles.cga." + dead + "-3.tmp", // its process is gone
+        ".tiles.cga.1-9.tmp",            // a running process's number, but nobody's lock
+    };
+    const std::string live = ".tiles.cga." + dead + "-2.tmp";  // locked: a save running elsewhere
+    const std::string fresh = ".tiles.cga." + dead + "-8.tmp"; // empty: just made, not yet locked
     const std::vector<std::string> kept = {
-        ".tiles.cga.1-2.tmp",                 // its process is running
+        live,
+        fresh,
         ".tiles.cga." + dead + "-x.tmp",      // not a name the writer makes
         ".tiles.cga." + dead + "-4.tmp.keep", // nor this
         "tiles.cga." + dead + "-5.tmp",       // nor this
@@ -264,14 +275,74 @@ TEST_F(SafeWrite, LeftoversOfKilledSavesOfThisTargetAreRemoved)
     for (const auto& name : removed)
         WriteBytes(name, {1});
     for (std::size_t i = 0; i + 1 < kept.size(); ++i)
-        WriteBytes(kept[i], {1});
+        if (kept[i] != fresh)
+            WriteBytes(kept[i], {1});
+    WriteBytes(fresh, {});
     std::filesystem::create_directory(kept.back());
+    // A lock of another open file description conflicts even within this process.
+    const int holder = open(live.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
     ASSERT_EQ(Save("tiles.cga"), TWriteResult::Written);
+    close(holder);
     for (const auto& name : removed)
         EXPECT_FALSE(Exists(name)) << name;
     for (const auto& name : kept)
         EXPECT_TRUE(Exists(name)) << name;
+    // Its writer gone, the once-live file goes with the next save.
+    ASSERT_EQ(Save("tiles.cga"), TWriteResult::Written);
+    EXPECT_FALSE(Exists(live));
+}
+
+// Saves of one file from two PID namespaces (two containers sharing the folder) in turn: none
+// takes the other's live temporary file for a leftover.
+TEST_F(SafeWrite, SavesFromAnotherPidNamespaceAreNotTakenForDead)
+{
+    SetFileSystem(nullptr);
+    constexpr int Saves = 400;
+    const std::vector<std::uint8_t> bank(8192, 0x5A);
+    const auto saveMany = [&bank] {
+        int failed = 0;
+        for (int i = 0; i < Saves; ++i) {
+            try {
+                failed +=
+                    WriteFileSafely("tiles.cga", bank.data(), bank.size()) != TWriteResult::Written;
+            } catch (const EInOutError&) {
+                ++failed;
+            }
+        }
+        return failed;
+    };
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The grandchild is process 1 of a namespace of its own.
+        const bool own = unshare(CLONE_NEWPID) == 0;
+        if (write(pipeEnds[1], own ? "y" : "n", 1) != 1 || !own)
+            _exit(100);
+        const pid_t inner = fork();
+        if (inner == 0)
+            _exit(saveMany());
+        int status = 0;
+        waitpid(inner, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 101);
+    }
+    char answer = 'n';
+    ASSERT_EQ(read(pipeEnds[0], &answer, 1), 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    const int failedHere = saveMany();
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (answer != 'y')
+        GTEST_SKIP() << "no PID namespace of its own here: " << std::strerror(EPERM);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in the other namespace";
+    EXPECT_EQ(failedHere, 0) << "saves failed here";
+    EXPECT_EQ(ReadBytes("tiles.cga"), bank);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"tiles.cga"});
 }
 
 // Names too long to take the writer's additions whole are cut, and still told apart.
@@ -281,8 +352,8 @@ TEST_F(SafeWrite, LongNamesGetTemporaryNamesOfTheirOwn)
     const std::string first = stem + "-1.cga";
     const std::string second = stem + "-2.cga";
     ASSERT_EQ(Save(first), TWriteResult::Written);
-    ASSERT_EQ(files.Creates.size(), 1u);
-    const std::string temp = files.Creates[0].Path.substr(2); // past "./"
+    ASSERT_EQ(files.Named.size(), 1u);
+    const std::string temp = files.Named[0].substr(2); // past "./"
     EXPECT_LE(temp.size(), 255u);
 
     // A leftover of the first name, as a killed save would leave it.

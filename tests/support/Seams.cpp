@@ -52,12 +52,96 @@ bool FaultyFileSystem::Hit(const std::string& op)
     return true;
 }
 
+namespace {
+
+bool MayCreate(int flags)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+} // namespace
+
 int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode)
 {
     const bool fail = Hit("Open");
-    if (flags & O_CREAT)
+    if (MayCreate(flags))
         Creates.push_back(Created{path, mode});
-    return fail ? -1 : TFileSystem::Open(path, flags, mode);
+    if (flags & O_CREAT)
+        Named.push_back(path);
+    return fail ? -1 : Opened(TFileSystem::Open(path, flags, mode));
+}
+
+int FaultyFileSystem::Openat(int dirfd, const std::string& path, int flags, mode_t mode)
+{
+    const bool fail = Hit("Openat");
+    if (MayCreate(flags))
+        Creates.push_back(Created{path, mode});
+    if (flags & O_CREAT)
+        Named.push_back(path);
+    return fail ? -1 : Opened(TFileSystem::Openat(dirfd, path, flags, mode));
+}
+
+int FaultyFileSystem::Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
+                             int flags)
+{
+    if (Hit("Linkat"))
+        return -1;
+    Named.push_back(to);
+    return TFileSystem::Linkat(fromdir, from, todir, to, flags);
+}
+
+int FaultyFileSystem::Mkdirat(int dirfd, const std::string& path, mode_t mode)
+{
+    return Hit("Mkdirat") ? -1 : TFileSystem::Mkdirat(dirfd, path, mode);
+}
+
+int FaultyFileSystem::Fstatat(int dirfd, const std::string& path, struct stat* st, int flags)
+{
+    return Hit("Fstatat") ? -1 : TFileSystem::Fstatat(dirfd, path, st, flags);
+}
+
+int FaultyFileSystem::Unlinkat(int dirfd, const std::string& path, int flags)
+{
+    return Hit("Unlinkat") ? -1 : TFileSystem::Unlinkat(dirfd, path, flags);
+}
+
+int FaultyFileSystem::Renameat(int fromdir, const std::string& from, int todir,
+                               const std::string& to, unsigned flags)
+{
+    return Hit("Renameat") ? -1 : TFileSystem::Renameat(fromdir, from, todir, to, flags);
+}
+
+int FaultyFileSystem::ReadDirectoryAt(int dirfd, std::vector<std::string>& names)
+{
+    return Hit("ReadDirectoryAt") ? -1 : TFileSystem::ReadDirectoryAt(dirfd, names);
+}
+
+int FaultyFileSystem::Flock(int fd, int operation)
+{
+    return Hit("Flock") ? -1 : TFileSystem::Flock(fd, operation);
+}
+
+int FaultyFileSystem::Fstatvfs(int fd, struct statvfs* st)
+{
+    if (Hit("Fstatvfs"))
+        return -1;
+    const int result = TFileSystem::Fstatvfs(fd, st);
+    if (result == 0 && FreeBlocks)
+        st->f_bavail = *FreeBlocks;
+    return result;
+}
+
+int FaultyFileSystem::Fcntl(int fd, int command, int argument)
+{
+    if (Hit("Fcntl"))
+        return -1;
+    const int result = TFileSystem::Fcntl(fd, command, argument);
+    return command == F_DUPFD || command == F_DUPFD_CLOEXEC ? Opened(result) : result;
+}
+
+ssize_t FaultyFileSystem::Pwrite(int fd, const void* buf, std::size_t count, off_t offset)
+{
+    return Hit("Pwrite") ? -1 : TFileSystem::Pwrite(fd, buf, count, offset);
 }
 
 ssize_t FaultyFileSystem::Read(int fd, void* buf, std::size_t count)
@@ -116,8 +200,16 @@ int FaultyFileSystem::Mkdir(const std::string& path, mode_t mode)
     return Hit("Mkdir") ? -1 : TFileSystem::Mkdir(path, mode);
 }
 
+int FaultyFileSystem::Opened(int fd)
+{
+    if (fd >= 0)
+        OpenDescriptors.insert(fd);
+    return fd;
+}
+
 int FaultyFileSystem::Close(int fd)
 {
+    OpenDescriptors.erase(fd);
     if (Hit("Close")) {
         TFileSystem::Close(fd); // the descriptor is gone even when close reports an error
         return -1;

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ class FaultyFileSystem : public TFileSystem
 public:
     struct Fault
     {
-        std::string Op;     // "Open", "Write", "Fsync", "Close", "Rename", "Fchmod", "Access"...
+        std::string Op;     // "Open", "Write", "Fsync", "Close", "Rename", "Openat", "Flock"...
         int Occurrence = 1; // fail the n-th call of that op
         int Errno = EIO;
         bool Short = false; // for Read/Write: move only half of the bytes, no error
@@ -67,8 +68,12 @@ public:
         std::string Path;
         mode_t Mode;
     };
-    std::vector<Created> Creates; // every open that may create a file, with the mode asked for
+    std::vector<Created> Creates;   // every open that may create a file, with the mode asked for
+    std::vector<std::string> Named; // every name a new file was given: created, or linked
+    std::set<int> OpenDescriptors;  // descriptors opened through the seam and not yet closed
     std::optional<Fault> Armed;
+    // When set, the free blocks every file system reports, as a nearly full disk would.
+    std::optional<fsblkcnt_t> FreeBlocks;
 
     int Open(const std::string& path, int flags, mode_t mode) override;
     ssize_t Read(int fd, void* buf, std::size_t count) override;
@@ -81,8 +86,23 @@ public:
     int Mkdir(const std::string& path, mode_t mode) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Openat(int dirfd, const std::string& path, int flags, mode_t mode) override;
+    int Mkdirat(int dirfd, const std::string& path, mode_t mode) override;
+    int Fstatat(int dirfd, const std::string& path, struct stat* st, int flags) override;
+    int Unlinkat(int dirfd, const std::string& path, int flags) override;
+    int Renameat(int fromdir, const std::string& from, int todir, const std::string& to,
+                 unsigned flags) override;
+    int Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
+               int flags) override;
+    int ReadDirectoryAt(int dirfd, std::vector<std::string>& names) override;
+    int Flock(int fd, int operation) override;
+    int Fstatvfs(int fd, struct statvfs* st) override;
+    int Fcntl(int fd, int command, int argument) override;
+    ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override;
 
 private:
+    // Notes a new descriptor; gives it back.
+    int Opened(int fd);
     // Records the call; true when it is the one to fail.
     bool Hit(const std::string& op);
     bool readEnded = false; // after a short read the file seems to end

@@ -1,0 +1,17 @@
+// What the limits no longer allow, dropped: per file after each kept version, and over the whole
+// history now and then.
+#pragma once
+
+#include "history/History.h"
+
+// Drops the file's versions beyond the limits, the newest few always kept.
+void PruneFileFolder(const THistoryFolder& folder, TTimeStamp now);
+// Counts a kept version's bytes towards the next sweep of the whole history, and sweeps when
+// enough was kept or enough time passed since the last one. `current` is the saved file's
+// folder, whose versions go last.
+void CountKeptBytes(const THistoryFolder& root, std::uint64_t bytes, TTimeStamp now,
+                    const std::string& current);
+// Removes the folders of files gone long enough and the leftovers of killed writers, and drops
+// the oldest versions (never the newest of a file, those of `current` last) until the whole
+// history is under its total less one sweep's worth.
+void SweepAll(const THistoryFolder& root, TTimeStamp now, const std::string& current = "");
