@@ -45,8 +45,8 @@ bool Inside(const std::string& path, const std::string& folder)
 
 [[noreturn]] void NotOwn(const std::string& path, const std::string& why)
 {
-    throw THistoryError("no versions are kept while " + path + " " + why +
-                            " (the history lives only in this user's own folders)",
+    throw THistoryError("the history is not used while " + path + " " + why +
+                            ": it lives only in folders of this user's alone",
                         true);
 }
 

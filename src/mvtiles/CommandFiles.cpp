@@ -58,7 +58,13 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
         return std::nullopt;
     const std::string file = name.substr(0, at);
     const std::string number = name.substr(at + 1);
-    const auto version = number.size() < 7 ? ReadVersion(file, std::stoul(number)) : std::nullopt;
+    std::optional<std::vector<std::uint8_t>> version;
+    try {
+        if (number.size() < 7)
+            version = ReadVersion(file, std::stoul(number));
+    } catch (const THistoryError& e) {
+        throw InputError(name, e.what());
+    }
     if (!version)
         throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
                                    KeptVersionsHint(file));
@@ -69,7 +75,12 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
 
 std::string KeptVersionsHint(const std::string& file)
 {
-    const std::size_t kept = Versions(file).size();
+    std::size_t kept = 0;
+    try {
+        kept = Versions(file).size();
+    } catch (const THistoryError& e) {
+        return std::string("(") + e.what() + ")";
+    }
     return "(" + std::to_string(kept) + (kept == 1 ? " is" : " are") +
            " kept; see mvtiles history)";
 }

@@ -31,6 +31,16 @@ int TilesInUse(const std::vector<std::uint8_t>& bytes)
     return used;
 }
 
+// The history's own failures, as this command's failure about the file.
+template <class F> auto AboutFile(const std::string& file, F read)
+{
+    try {
+        return read();
+    } catch (const THistoryError& e) {
+        throw InputError(file, e.what());
+    }
+}
+
 } // namespace
 
 int HistoryCommand(const TArguments& args, std::ostream& out)
@@ -38,7 +48,7 @@ int HistoryCommand(const TArguments& args, std::ostream& out)
     const TCommandLine line(args, 1, "history", {});
     line.ExpectFiles({"FILE"});
     const std::string& file = line.File(0);
-    const auto versions = Versions(file);
+    const auto versions = AboutFile(file, [&] { return Versions(file); });
     if (versions.empty()) {
         out << file << ": no versions kept\n";
         return 0;
@@ -62,7 +72,8 @@ int Restore(const TArguments& args, std::ostream& out)
     line.ExpectFiles({"FILE", "N"});
     const std::string& file = line.File(0);
     const int n = NumberArgument("restore", "N (a version number)", line.File(1), 1, 1000000);
-    const auto bytes = ReadVersion(file, static_cast<std::size_t>(n));
+    const auto bytes =
+        AboutFile(file, [&] { return ReadVersion(file, static_cast<std::size_t>(n)); });
     if (!bytes)
         throw InputError(file, "no version " + std::to_string(n) + " " + KeptVersionsHint(file));
     // Through the safe writer, so what this replaces is kept in turn and can be restored too.
