@@ -1,6 +1,8 @@
-// A real editor window that saves its tiles file over and over, alternating two banks, until it
-// is killed. With --expect A|B FILE it writes what a save of that bank puts in a file.
+// A real editor window that saves its tiles file over and over, alternating two banks and keeping
+// each replaced version, until it is killed. With --expect A|B FILE it writes what a save of that
+// bank puts in a file.
 #include "files/TilesFile.h"
+#include "history/History.h"
 #include "ui/Mainunit.h"
 
 #include <cstdio>
@@ -30,6 +32,8 @@ TBank BankB()
 
 int main(int argc, char** argv)
 {
+    // Every save keeps the version it replaces, as the editor's do.
+    InstallHistory({});
     if (argc == 4 && std::string(argv[1]) == "--expect") {
         const TBank bank = std::string(argv[2]) == "A" ? BankA() : BankB();
         return WriteTilesFile(argv[3], bank) == TWriteResult::Written ? 0 : 1;

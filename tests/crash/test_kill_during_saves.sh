@@ -1,11 +1,13 @@
 # Kills a saving editor with SIGKILL at random moments: the tiles file must always hold one
-# whole save, old or new, never a mix and never empty, and temporary files never pile up.
+# whole save, old or new, never a mix and never empty, temporary files never pile up, and the
+# history holds only whole versions and none of the killed writers' temporary files.
 set -euo pipefail
 loop=$(realpath "$1")
 kills=${2:-200}
 dir=$(mktemp -d /tmp/moravane-crash-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
+export XDG_STATE_HOME="$dir/state"
 "$loop" --expect A a.expected
 "$loop" --expect B b.expected
 cp b.expected tiles.cga
@@ -29,5 +31,21 @@ done
 # the last kill's remains.
 left=$(find . -name '.tiles.cga.*.tmp' | wc -l)
 [ "$left" -le 1 ] || { echo "FAIL: $left temporary files piled up"; exit 1; }
-echo "$kills kills: tiles.cga always held one whole save ($left temporary file left by the last)"
+# The history: its own files only, and every version one whole save.
+history="$XDG_STATE_HOME/moravane/history"
+own=(! -name path ! -name lock ! -name sweep ! -name gone ! -name '*.version')
+strays=$(find "$history" -type f "${own[@]}" | wc -l)
+if [ "$strays" -ne 0 ]; then
+    echo "FAIL: $strays stray files in the history:"
+    find "$history" -type f "${own[@]}"
+    exit 1
+fi
+versions=0
+while IFS= read -r -d '' v; do
+    versions=$((versions + 1))
+    cmp -s "$v" a.expected || cmp -s "$v" b.expected || { echo "FAIL: version $v is neither save"; exit 1; }
+done < <(find "$history" -name '*.version' -print0)
+[ "$versions" -ge 1 ] || { echo "FAIL: no version kept"; exit 1; }
+echo "$kills kills: tiles.cga always held one whole save ($left temporary file left by the last);"
+echo "the history holds $versions whole versions and no stray file"
 echo "$kills passed, 0 failed"
