@@ -219,6 +219,25 @@ std::optional<THistoryFolder> ExistingFileFolder(const std::string& file)
     return FindFileFolder(*root, HistoryKey(file), false);
 }
 
+// Whether the file's other names are all versions of its own history: what a save killed
+// between linking the old file in and renaming the new one over it leaves.
+bool OtherNamesAreKeptVersions(const std::string& file, const struct stat& st)
+{
+    const auto folder = ExistingFileFolder(file);
+    if (!folder)
+        return false;
+    nlink_t linked = 0;
+    for (const auto& version : VersionsIn(*folder)) {
+        struct stat kept
+        {
+        };
+        if (FileSystem().Fstatat(folder->Fd.Get(), version.Name, &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+            kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
+            ++linked;
+    }
+    return linked + 1 == st.st_nlink;
+}
+
 } // namespace
 
 THistoryLimits& HistoryLimits()
@@ -340,5 +359,7 @@ TReplaceHook HistoryHook(std::function<void(const std::string& file, const std::
 
 void InstallHistory(std::function<void(const std::string& file, const std::string& why)> warn)
 {
-    SetReplaceHook(HistoryEnabled() ? HistoryHook(std::move(warn)) : TReplaceHook{});
+    const bool on = HistoryEnabled();
+    SetReplaceHook(on ? HistoryHook(std::move(warn)) : TReplaceHook{});
+    SetOwnLinksQuery(on ? TOwnLinksQuery(OtherNamesAreKeptVersions) : TOwnLinksQuery{});
 }

@@ -185,6 +185,13 @@ public:
 using TReplaceHook = std::function<std::unique_ptr<TReplaceHold>(const TReplaceEvent& event)>;
 void SetReplaceHook(TReplaceHook hook);
 
+// Asked when a file about to be replaced has other names: whether each of them is one the hook
+// made itself (a kept version that a save killed before its rename left linked to the file), so
+// that a rename over the file takes no one's contents away. Without it, or when it says no, such
+// a file is written where it is.
+using TOwnLinksQuery = std::function<bool(const std::string& target, const struct stat& st)>;
+void SetOwnLinksQuery(TOwnLinksQuery query);
+
 // Whether the path is an existing file whose mode grants no write permission.
 bool IsMarkedReadOnly(const std::string& name);
 // The folder part of a path: "." for a bare name, "/" for a name in the root.

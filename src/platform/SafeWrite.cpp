@@ -15,6 +15,7 @@
 namespace {
 
 TReplaceHook replaceHook;
+TOwnLinksQuery ownLinksQuery;
 
 TWriteResult Refuse(int* error, int why)
 {
@@ -303,13 +304,22 @@ TWriteResult WriteInPlace(const std::string& target, const struct stat& old, con
     return TWriteResult::Written;
 }
 
+bool OtherNamesAreTheHooks(const std::string& target, const struct stat& old)
+{
+    try {
+        return ownLinksQuery && ownLinksQuery(target, old);
+    } catch (...) {
+        return false;
+    }
+}
+
 // Where a new file renamed over the old one would be wrong.
 bool MustWriteInPlace(const std::string& target, const struct stat& old)
 {
     if (!S_ISREG(old.st_mode))
         return true;
     // Every other link would keep the old contents.
-    if (old.st_nlink > 1)
+    if (old.st_nlink > 1 && !OtherNamesAreTheHooks(target, old))
         return true;
     // A copy would lose the access list, and its group bits (the list's mask) would then widen
     // what the file's group may do.
@@ -437,6 +447,11 @@ TWriteResult WritePrivateFile(const std::string& name, const void* data, std::si
                               int* error)
 {
     return Write(name, data, size, error, TAudience::Private);
+}
+
+void SetOwnLinksQuery(TOwnLinksQuery query)
+{
+    ownLinksQuery = std::move(query);
 }
 
 void SetReplaceHook(TReplaceHook hook)

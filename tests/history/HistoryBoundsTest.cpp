@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +165,53 @@ TEST_F(History, AFailedSaveKeepsNoVersion)
     };
     ASSERT_EQ(stat("tiles.cga", &st), 0);
     EXPECT_EQ(st.st_nlink, 1u) << "the old file keeps no second name in the history";
+}
+
+namespace {
+
+// A saver that dies at the moment its new file would be renamed over the old one, after its
+// version was linked in: what a kill at the worst moment leaves.
+class DiesAtRename : public TFileSystem
+{
+public:
+    int Renameat(int, const std::string&, int, const std::string&, unsigned) override
+    {
+        ::_exit(0);
+    }
+    int Rename(const std::string&, const std::string&) override { ::_exit(0); }
+};
+
+} // namespace
+
+// The version that a killed save left as a second name of the file is not written over by the
+// next save, which renames as usual: the file stays whole, the version keeps what it held.
+TEST_F(History, AVersionLeftLinkedByAKilledSaveKeepsItsContents)
+{
+    WriteBytes("tiles.cga", Bytes(8192, 1));
+    Save("tiles.cga", Bytes(8192, 2));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static DiesAtRename dies;
+        SetFileSystem(&dies);
+        WriteFileSafely("tiles.cga", Bytes(8192, 3).data(), 8192);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died at its rename";
+    ASSERT_EQ(ReadBytes("tiles.cga"), Bytes(8192, 2));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat("tiles.cga", &st), 0);
+    ASSERT_EQ(st.st_nlink, 2u) << "the killed save left its version linked to the file";
+
+    const ino_t old = Inode("tiles.cga");
+    Save("tiles.cga", Bytes(8192, 4));
+    EXPECT_EQ(ReadBytes("tiles.cga"), Bytes(8192, 4));
+    EXPECT_NE(Inode("tiles.cga"), old) << "renamed over, not written where it is";
+    EXPECT_EQ(Kept("tiles.cga"), (std::vector{Bytes(8192, 2), Bytes(8192, 1)}));
 }
 
 // The folders of files gone for GoneDays go; those of files still there, or back, stay.

@@ -63,6 +63,7 @@ protected:
     void TearDown() override
     {
         SetReplaceHook({});
+        SetOwnLinksQuery({});
         unsetenv("XDG_STATE_HOME");
         unsetenv("MORAVANE_HISTORY");
         if (savedHome)
