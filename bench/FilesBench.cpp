@@ -1,10 +1,12 @@
 // Timing of File > Save and the reload of a full bank, beside plain writes and reads of as many
 // bytes.
+#include "history/History.h"
 #include "ui/Mainunit.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +31,7 @@ struct Scratch
     {
         ::unlink((folder + "/tiles.cga").c_str());
         ::unlink((folder + "/plain.bin").c_str());
+        std::filesystem::remove_all(folder + "/state");
         ::rmdir(folder.c_str());
     }
 };
@@ -52,14 +55,24 @@ Scratch& Files()
     return scratch;
 }
 
-void Save(benchmark::State& state, bool flush)
+// Each save changes one pixel, so that with the history on every save keeps the version it
+// replaces (the history keeps nothing for a save of the same contents).
+void Save(benchmark::State& state, bool flush, bool history)
 {
     TMain& main = *Files().main;
     NoFlush noFlush;
     if (!flush)
         SetFileSystem(&noFlush);
-    for (auto _ : state)
+    const std::string stateFolder = Files().folder + "/state";
+    ::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1);
+    ::setenv("MORAVANE_HISTORY", history ? "on" : "off", 1);
+    InstallHistory({});
+    for (auto _ : state) {
+        main.Tiles[0][0] ^= 1;
         main.mFileSaveClick(&main);
+    }
+    ::setenv("MORAVANE_HISTORY", "off", 1);
+    InstallHistory({});
     SetFileSystem(nullptr);
 }
 
@@ -99,8 +112,10 @@ void PlainRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Save, Flushed, true);
-BENCHMARK_CAPTURE(Save, Unflushed, false);
+BENCHMARK_CAPTURE(Save, Flushed, true, false);
+BENCHMARK_CAPTURE(Save, Unflushed, false, false);
+BENCHMARK_CAPTURE(Save, FlushedWithHistory, true, true);
+BENCHMARK_CAPTURE(Save, UnflushedWithHistory, false, true);
 BENCHMARK(Reload);
 BENCHMARK_CAPTURE(PlainWrite, Flushed, true);
 BENCHMARK_CAPTURE(PlainWrite, Unflushed, false);

@@ -34,6 +34,8 @@ SECTIONS = [
     ("Files: a full bank against plain calls on 8192 bytes", [
         ("Save/Flushed", "PlainWrite/Flushed", None, None, None),
         ("Save/Unflushed", "PlainWrite/Unflushed", None, None, None),
+        ("Save/FlushedWithHistory", "PlainWrite/Flushed", None, None, None),
+        ("Save/UnflushedWithHistory", "PlainWrite/Unflushed", None, None, None),
         ("Reload", "PlainRead", None, None, None),
     ]),
     ("Start-up under Xvfb, against the minimal Qt program", [

@@ -108,6 +108,7 @@ std::vector<THistoryVersion> VersionsIn(const THistoryFolder& folder)
     if (FileSystem().ReadDirectoryAt(folder.Fd.Get(), names) != 0)
         FailErrno("cannot list " + folder.Path, errno);
     std::vector<THistoryVersion> versions;
+    const uid_t me = ::geteuid();
     for (const std::string& name : names) {
         const auto times = ParseVersionFileName(name);
         struct stat st
@@ -115,7 +116,7 @@ std::vector<THistoryVersion> VersionsIn(const THistoryFolder& folder)
         };
         // Only the history's own files: this user's, and written by no one else.
         if (!times || FileSystem().Fstatat(folder.Fd.Get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)))
+            !S_ISREG(st.st_mode) || st.st_uid != me || (st.st_mode & (S_IWGRP | S_IWOTH)))
             continue;
         versions.push_back(THistoryVersion{FolderName(folder), name, folder.Path + "/" + name,
                                            times->Kept, times->Saved,

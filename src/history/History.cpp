@@ -65,7 +65,8 @@ public:
     TDescriptor Lock;
     std::string Version; // the version this save kept, "" for none
     std::uint64_t Size = 0;
-    bool Linked = false; // the version is the old file itself
+    bool Linked = false;                 // the version is the old file itself
+    std::vector<THistoryVersion> Listed; // the folder's versions with it, newest first
 
     void Ended(bool replaced) override
     {
@@ -82,7 +83,8 @@ public:
             if (file)
                 FileSystem().Fchmod(file.Get(), 0600);
         }
-        PruneFileFolder(Folder, Now());
+        // The lock kept the folder as it was listed, so the list need not be read again.
+        PruneVersions(Folder, Listed, Now());
         Lock = TDescriptor();
         CountKeptBytes(Root, Size, Now(), FolderName(Folder));
     }
@@ -203,6 +205,10 @@ std::unique_ptr<TKeeping> Keep(const std::string& file, const void* data, std::s
     }
     keeping->Version = name;
     keeping->Size = bytes.size();
+    keeping->Listed = versions;
+    keeping->Listed.insert(keeping->Listed.begin(),
+                           THistoryVersion{FolderName(folder), name, folder.Path + "/" + name, kept,
+                                           saved, bytes.size()});
     try {
         SyncFolder(folder);
     } catch (const THistoryError&) {

@@ -121,8 +121,13 @@ void DropOldest(const THistoryFolder& root, std::vector<TKeptFile> kept, std::ui
 
 void PruneFileFolder(const THistoryFolder& folder, TTimeStamp now)
 {
+    PruneVersions(folder, VersionsIn(folder), now);
+}
+
+void PruneVersions(const THistoryFolder& folder, const std::vector<THistoryVersion>& versions,
+                   TTimeStamp now)
+{
     const THistoryLimits& limits = HistoryLimits();
-    const auto versions = VersionsIn(folder);
     for (std::size_t i = limits.AlwaysKept; i < versions.size(); ++i)
         if (i >= limits.MaxVersions ||
             SecondsBetween(versions[i].Kept, now) > limits.MaxAgeDays * Day)

@@ -6,6 +6,9 @@
 
 // Drops the file's versions beyond the limits, the newest few always kept.
 void PruneFileFolder(const THistoryFolder& folder, TTimeStamp now);
+// The same, for the folder's versions as already listed, newest first.
+void PruneVersions(const THistoryFolder& folder, const std::vector<THistoryVersion>& versions,
+                   TTimeStamp now);
 // Counts a kept version's bytes towards the next sweep of the whole history, and sweeps when
 // enough was kept or enough time passed since the last one. `current` is the saved file's
 // folder, whose versions go last.
