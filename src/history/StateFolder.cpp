@@ -86,9 +86,16 @@ std::optional<THistoryFolder> Step(const THistoryFolder& parent, const std::stri
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        if (errno == ELOOP)
+        // With O_DIRECTORY a link gives ENOTDIR rather than ELOOP: tell which it is.
+        const int why = errno;
+        struct stat entry
+        {
+        };
+        if ((why == ELOOP || why == ENOTDIR) &&
+            FileSystem().Fstatat(parent.Fd.Get(), name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(entry.st_mode))
             NotOwn(path, "is a symbolic link");
-        FailErrno("cannot open the history folder " + path, errno);
+        FailErrno("cannot open the history folder " + path, why);
     }
     THistoryFolder folder{TDescriptor(fd), path};
     struct stat st

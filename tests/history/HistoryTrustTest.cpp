@@ -171,6 +171,13 @@ const TForeign ForeignCases[] = {
          ASSERT_EQ(chown(history.c_str(), 0, 0), 0);
      },
      "belongs to user 65534"},
+    // Reached through a folder another user owns, which they may fill as they like.
+    {"StateFolderOfAnotherUser",
+     [](const std::string& state) {
+         ASSERT_EQ(chown(state.c_str(), NobodyUid, NobodyGid), 0);
+         ASSERT_EQ(chmod(state.c_str(), 0755), 0);
+     },
+     "belongs to user 65534"},
     {"SwappedInVersion",
      [](const std::string& state) {
          const std::string folder =
@@ -207,6 +214,26 @@ TEST_P(ForeignHistory, IsNeverRestored)
     EXPECT_EQ(ReadBytes("bank.cga"), Bytes(64, 2));
     const TRun look = Mvtiles({"info", "bank.cga@1"});
     EXPECT_EQ(look.Code, ExitBadInput) << look.Out;
+    const TRun list = Mvtiles({"history", "bank.cga"});
+    EXPECT_EQ(list.Out.find("bytes"), std::string::npos) << "listed: " << list.Out;
+}
+
+// A link on the way from the home to the history is not followed, even to a folder of this
+// user's own: the save goes on and keeps nothing.
+TEST_F(History, ALinkOnTheWayFromTheHomeIsNotFollowed)
+{
+    const std::string home = Folder() + "/home";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(Folder() + "/elsewhere");
+    ASSERT_EQ(symlink((Folder() + "/elsewhere").c_str(), (home + "/.local").c_str()), 0);
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", home.c_str(), 1);
+    WriteBytes("bank.cga", Bytes(64, 1));
+    Save("bank.cga", Bytes(64, 2));
+    EXPECT_EQ(ReadBytes("bank.cga"), Bytes(64, 2));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(".local is a symbolic link"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(std::filesystem::is_empty(Folder() + "/elsewhere"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignHistory, ::testing::ValuesIn(ForeignCases), CaseName());
