@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -215,6 +216,44 @@ TEST_F(SafeWrite, PipeWithoutReaderIsRefusedAtOnceAndOneWithAReaderGetsTheBytes)
     };
     ASSERT_EQ(lstat("pipe.cga", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe must not be replaced by a file";
+}
+
+// A reader slower than the writer: the pipe fills many times over and every byte arrives.
+TEST_F(SafeWrite, PipeWithAReaderGetsAnyAmount)
+{
+    ASSERT_EQ(mkfifo("pipe.png", 0644), 0);
+    std::vector<std::uint8_t> big(1 << 20);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i * 13 + i / 251);
+    const int reader = open("pipe.png", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::vector<std::uint8_t> got;
+    std::thread drain([&] {
+        // Blocking from here on, so the loop ends at the writer's close.
+        fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+        std::uint8_t chunk[4096];
+        ssize_t n = 0;
+        while ((n = read(reader, chunk, sizeof chunk)) != 0) {
+            if (n > 0)
+                got.insert(got.end(), chunk, chunk + n);
+            else if (errno != EAGAIN && errno != EINTR)
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    std::string failure;
+    try {
+        int error = 0;
+        if (WriteFileSafely("pipe.png", big.data(), big.size(), &error) != TWriteResult::Written)
+            failure = std::strerror(error);
+    } catch (const EInOutError& e) {
+        failure = e.what();
+    }
+    drain.join();
+    close(reader);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(got.size(), big.size());
+    EXPECT_TRUE(got == big);
 }
 
 TEST_F(SafeWrite, SocketIsRefusedAndStaysASocket)
