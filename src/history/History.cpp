@@ -33,20 +33,6 @@ std::optional<std::string> RealPath(const std::string& path)
     return result;
 }
 
-std::vector<std::string> Split(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const auto slash = std::min(path.find('/', at), path.size());
-        const std::string part = path.substr(at, slash - at);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        at = slash + 1;
-    }
-    return parts;
-}
-
 std::string Join(const std::vector<std::string>& parts, std::size_t count)
 {
     std::string path;
@@ -277,12 +263,12 @@ std::string HistoryKey(const std::string& file)
         absolute = std::string(cwd) + "/" + file;
         std::free(cwd);
     }
-    const auto parts = Split(absolute);
+    const auto parts = PathComponents(absolute);
     for (std::size_t kept = parts.size(); kept-- > 0;) {
         const auto base = RealPath(Join(parts, kept));
         if (!base)
             continue;
-        std::vector<std::string> path = Split(*base);
+        std::vector<std::string> path = PathComponents(*base);
         for (std::size_t i = kept; i < parts.size(); ++i) {
             if (parts[i] != "..")
                 path.push_back(parts[i]);

@@ -21,25 +21,11 @@ std::string HomeFolder()
     return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : "";
 }
 
-std::vector<std::string> Components(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const auto slash = std::min(path.find('/', at), path.size());
-        const std::string part = path.substr(at, slash - at);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        at = slash + 1;
-    }
-    return parts;
-}
-
 // Whether `path` is `folder` or lies inside it, by their names.
 bool Inside(const std::string& path, const std::string& folder)
 {
-    const auto a = Components(path);
-    const auto b = Components(folder);
+    const auto a = PathComponents(path);
+    const auto b = PathComponents(folder);
     return a.size() >= b.size() && std::equal(b.begin(), b.end(), a.begin());
 }
 
@@ -109,6 +95,20 @@ std::optional<THistoryFolder> Step(const THistoryFolder& parent, const std::stri
 
 } // namespace
 
+std::vector<std::string> PathComponents(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const auto slash = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        at = slash + 1;
+    }
+    return parts;
+}
+
 void FailErrno(const std::string& what, int err)
 {
     throw THistoryError(what + ": " + std::strerror(err));
@@ -148,8 +148,8 @@ std::optional<THistoryFolder> OpenHistoryRoot(bool make)
         FailErrno("cannot look at " + at.Path, errno);
     CheckFolder(at.Path, st, inHome ? TTrust::Own : TTrust::Ancestor);
 
-    const auto parts = Components(root);
-    const std::size_t first = inHome ? Components(home).size() : 0;
+    const auto parts = PathComponents(root);
+    const std::size_t first = inHome ? PathComponents(home).size() : 0;
     // Outside the home, the folders above the state folder are the system's; from the state
     // folder down they are this user's.
     const std::size_t ownFrom = inHome ? first : parts.size() >= 3 ? parts.size() - 3 : 0;

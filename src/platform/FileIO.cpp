@@ -135,17 +135,25 @@ ssize_t TFileSystem::Getxattr(const std::string& path, const char* name, void* v
 {
     return ::getxattr(path.c_str(), name, value, size);
 }
-int TFileSystem::ReadDirectory(const std::string& path, std::vector<std::string>& names)
+namespace {
+
+// The entries of an open folder but "." and "..", then the folder closed.
+int ReadEntries(DIR* dir, std::vector<std::string>& names)
 {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return -1;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
     }
     return ::closedir(dir);
+}
+
+} // namespace
+
+int TFileSystem::ReadDirectory(const std::string& path, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(path.c_str());
+    return dir ? ReadEntries(dir, names) : -1;
 }
 
 int TFileSystem::Openat(int dirfd, const std::string& path, int flags, mode_t mode)
@@ -184,12 +192,7 @@ int TFileSystem::ReadDirectoryAt(int dirfd, std::vector<std::string>& names)
             ::close(own);
         return -1;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    return ::closedir(dir);
+    return ReadEntries(dir, names);
 }
 int TFileSystem::Flock(int fd, int operation)
 {
