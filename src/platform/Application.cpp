@@ -1,6 +1,7 @@
 // The application object, the event dispatcher and the live input state.
 #include "platform/Application.h"
 
+#include "platform/DisplayConnection.h"
 #include "platform/Form.h"
 #include "platform/QtBridge.h"
 
@@ -32,7 +33,8 @@ TApplication::TApplication(int argc, char** argv)
         // desktop scales such as 1.25 or 1.5; QT_SCALE_FACTOR still scales on top.
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::Round);
-        qt = std::make_unique<QApplication>(qtArgc, qtArgv);
+        StartWindowSystem(ProgramName,
+                          [this] { qt = std::make_unique<QApplication>(qtArgc, qtArgv); });
         // The desktop entry's name, which Wayland compositors take as the app id to match the
         // window with its entry and icon, whatever the program file is called.
         QGuiApplication::setDesktopFileName(ProgramName);
