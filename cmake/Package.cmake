@@ -26,7 +26,8 @@ if(HELP2MAN)
         set(page ${CMAKE_BINARY_DIR}/package/${program}.1)
         add_custom_command(OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
-            COMMAND ${HELP2MAN} --no-info --name ${what} --output ${page} $<TARGET_FILE:${program}>
+            COMMAND ${HELP2MAN} --no-info --name ${what} --output ${page}
+                    $<TARGET_FILE:${program}>
             COMMAND ${GZIP} -9nf ${page}
             DEPENDS ${program} VERBATIM)
         list(APPEND manuals ${page}.gz)
