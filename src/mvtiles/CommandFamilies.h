@@ -27,3 +27,6 @@ int DrawMap(const TArguments& args, std::ostream& out);
 // HistoryCommands.cpp
 int HistoryCommand(const TArguments& args, std::ostream& out);
 int Restore(const TArguments& args, std::ostream& out);
+
+// ThumbnailCommands.cpp
+int Thumbnail(const TArguments& args, std::ostream& out);

@@ -43,6 +43,10 @@ const char* const Usage = R"(usage:
                                   one tile number a cell, row by row (raw, or a C array)
   mvtiles map MAP BANK PNG --width W [--scale N] [--grid] [PALETTE]
                                   a raw map of W cells a row drawn with the bank's tiles
+  mvtiles thumbnail TILES PNG SIZE
+                                  the sheet no larger than SIZE x SIZE: the largest whole
+                                  scale that fits, or scaled down below 256; exit code 1 for
+                                  a file that is not a bank as the editor writes them
   mvtiles --help | --version
 PALETTE is how the colour numbers 0 1 2 3 show:
   --palette editor                black, cyan, magenta, white (the default)
@@ -63,10 +67,10 @@ using TCommand = std::function<int(const TArguments&, std::ostream&)>;
 const std::map<std::string, TCommand>& Commands()
 {
     static const std::map<std::string, TCommand> commands = {
-        {"topng", ToPng},      {"frompng", FromPng}, {"info", Info},
-        {"tile", TileCommand}, {"apply", Apply},     {"tosrc", ToSource},
-        {"slice", Slice},      {"map", DrawMap},     {"history", HistoryCommand},
-        {"restore", Restore},
+        {"topng", ToPng},      {"frompng", FromPng},     {"info", Info},
+        {"tile", TileCommand}, {"apply", Apply},         {"tosrc", ToSource},
+        {"slice", Slice},      {"map", DrawMap},         {"history", HistoryCommand},
+        {"restore", Restore},  {"thumbnail", Thumbnail},
     };
     return commands;
 }

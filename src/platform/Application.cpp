@@ -1,6 +1,7 @@
 // The application object, the event dispatcher and the live input state.
 #include "platform/Application.h"
 
+#include "platform/DisplayConnection.h"
 #include "platform/Form.h"
 #include "platform/QtBridge.h"
 
@@ -32,7 +33,11 @@ TApplication::TApplication(int argc, char** argv)
         // desktop scales such as 1.25 or 1.5; QT_SCALE_FACTOR still scales on top.
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::Round);
-        qt = std::make_unique<QApplication>(qtArgc, qtArgv);
+        StartWindowSystem(ProgramName,
+                          [this] { qt = std::make_unique<QApplication>(qtArgc, qtArgv); });
+        // The desktop entry's name, which Wayland compositors take as the app id to match the
+        // window with its entry and icon, whatever the program file is called.
+        QGuiApplication::setDesktopFileName(ProgramName);
     }
     for (int i = 1; i < argc; ++i)
         params.emplace_back(argv[i]);
@@ -82,6 +87,11 @@ void TApplication::SetDialogs(TDialogs* d)
     dialogs = d ? d : &qtDialogs;
 }
 
+void TApplication::FollowPointerOver(QWindow& window)
+{
+    qtInput.FollowPointerOver(window);
+}
+
 void TApplication::SetInput(TInputState* i)
 {
     input = i ? i : &qtInput;
@@ -96,8 +106,16 @@ bool TQtInputState::KeyDown(int virtualKey)
 
 TPoint TQtInputState::CursorPos()
 {
+    if (windowPointer)
+        return windowPointer->Position();
     const QPoint p = QCursor::pos();
     return TPoint{p.x(), p.y()};
+}
+
+void TQtInputState::FollowPointerOver(QWindow& window)
+{
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        windowPointer = std::make_unique<TWindowPointer>(window);
 }
 
 std::int16_t GetKeyState(int virtualKey)

@@ -39,6 +39,9 @@ public:
     void Dispatch(const std::function<void()>& handler);
     void ShowException(const std::exception& e);
 
+    // The main window, whose own pointer events tell where the pointer is where Qt cannot.
+    void FollowPointerOver(QWindow& window);
+
     TDialogs& Dialogs() { return *dialogs; }
     TInputState& Input() { return *input; }
     // Replace a seam; nullptr restores the real one.

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 // Passes each typed character to OnKeyPress before the focused control sees it.
@@ -134,6 +135,8 @@ void TForm::Show()
     window->show();
     // Only a shown window may know its frame.
     KeepOnScreen(*window);
+    if (QWindow* shown = window->windowHandle())
+        Application->FollowPointerOver(*shown);
 }
 
 void TForm::Close()

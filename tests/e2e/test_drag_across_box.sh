@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 
 # After a box, with no window manager, nothing gives the window the keyboard back.
 save_after_box() {
-    xdotool windowfocus --sync "$E2E_WID"
+    e2e_focus "$E2E_WID"
     sleep 0.2
     e2e_save_fresh tiles.cga "$1"
 }
@@ -19,20 +19,22 @@ sweep_canvas() {
     for c in $(seq 0 2 15); do e2e_move $(cell "$c" "$c"); done
 }
 
-e2e_start_x
+e2e_start_display
 e2e_start_app
 
 # Fill, no source tile: the left press fills the black tile white and starts the drag.
 e2e_click 234 32
 e2e_move $(cell 5 5)
-xdotool mousedown 1
+e2e_button_down 1
 sleep 0.2
-xdotool keydown shift
-xdotool mousedown 3
+e2e_key_down shift
+e2e_button_down 3
 e2e_wait_windows 2
-xdotool mouseup 3 mouseup 1 keyup shift
+e2e_button_up 3
+e2e_button_up 1
+e2e_key_up shift
 sleep 0.2
-xdotool key Return
+e2e_keys Return
 e2e_wait_windows 1
 e2e_click 234 12
 sweep_canvas
@@ -44,15 +46,15 @@ e2e_expect_tiles "$(e2e_hex "$E2E_WORK/tiles.cga" 0 64)" "$(printf 'ff%.0s' $(se
 e2e_click 150 18
 chmod 444 "$E2E_WORK/tiles.cga"
 e2e_move $(cell 2 2)
-xdotool mousedown 1
+e2e_button_down 1
 sleep 0.2
 # Not e2e_key: xdotool's --clearmodifiers would let go of the button for the key and press it
 # again after.
-xdotool key ctrl+s
+e2e_keys ctrl+s
 e2e_wait_windows 2
-xdotool mouseup 1
+e2e_button_up 1
 sleep 0.2
-xdotool key Return
+e2e_keys Return
 e2e_wait_windows 1
 sweep_canvas
 chmod 644 "$E2E_WORK/tiles.cga"
@@ -65,15 +67,15 @@ e2e_expect_tiles "$(e2e_hex "$E2E_WORK/tiles.cga" 0 64)" \
 # A Paint press at cell (1, 13), left of where the Tile menu drops down, then Alt+T: the menu
 # takes the release.
 e2e_move $(cell 1 13)
-xdotool mousedown 1
+e2e_button_down 1
 sleep 0.2
-xdotool keydown alt key t keyup alt
+e2e_keys alt+t
 sleep 0.8
-xdotool mouseup 1
+e2e_button_up 1
 sleep 0.2
-xdotool key Escape
+e2e_keys Escape
 sleep 0.2
-xdotool key Escape
+e2e_keys Escape
 sweep_canvas
 e2e_save_fresh tiles.cga 128
 # Cell (1, 13): bits 5-4 of the first byte of row 13.

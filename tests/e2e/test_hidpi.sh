@@ -15,11 +15,12 @@ expect_block() {
     [ "$colour" = "${RGB[$5]}" ] || e2e_fail "scale $S, $6: colour $colour, expected ${RGB[$5]}"
 }
 
-e2e_start_x
+e2e_start_display
 # Tile 0 only: pixel (x, y) has value (x + 2y) mod 4.
 e2e_write_bank "$E2E_WORK/tiles.cga" 1 "(x + 2 * y) % 4"
 for S in 2 3; do
     export E2E_SCALE=$S
+    e2e_pointer_away
     e2e_start_app tiles.cga
     e2e_expect_eq "$E2E_W" $((264 * S)) "window width at scale $S"
     SHOT="$E2E_TMP/scale$S.png"
@@ -35,7 +36,7 @@ for S in 2 3; do
     # The pointer over cell (4, 5) (magenta): a red frame one logical pixel wide, the inner frame in white.
     left=$((E2E_CX + (4 + 32) * S))
     top=$((E2E_CY + (4 + 40) * S))
-    xdotool mousemove $((left + 4 * S)) $((top + 4 * S))
+    e2e_pointer $((left + 4 * S)) $((top + 4 * S))
     sleep 0.4
     e2e_shot "$SHOT"
     [ "$(e2e_colours_in "$SHOT" $((8 * S)) "$S" "$left" "$top")" = 1 ] || e2e_fail "scale $S: top edge not one colour"
@@ -54,6 +55,7 @@ export E2E_SCALE=1
 for row in "120 1" "144 2"; do
     read -r dpi S <<<"$row"
     export QT_FONT_DPI=$dpi
+    e2e_pointer_away
     e2e_start_app tiles.cga
     unset QT_FONT_DPI
     e2e_expect_eq "$E2E_W" $((264 * S)) "window width at $dpi dpi"

@@ -2,7 +2,7 @@
 # the File menu opened by a click, 8, 0, 4 and 5 leave tile 37 alone. Once the menus are closed,
 # 8 moves it up one row. Checked in the saved bytes each time.
 source "$(dirname "$0")/lib.sh" "$1"
-e2e_start_x
+e2e_start_display
 # 38 tiles, each one different from itself moved or turned.
 e2e_write_bank "$E2E_WORK/tiles.cga" 38 "(x * x / 3 + y / 2 + x * y / 5 + n) % 4"
 original=$(e2e_hex "$E2E_WORK/tiles.cga")
@@ -19,7 +19,8 @@ e2e_key Escape
 e2e_key Escape
 
 # The File menu's title, left on the menu bar above the client area.
-xdotool mousemove $((E2E_CX + 12)) $((E2E_CY - 8)) click 1
+e2e_pointer $((E2E_CX + 12)) $((E2E_CY - 8))
+e2e_button_click 1
 sleep 0.8
 e2e_type 8045
 e2e_key Escape

@@ -1,7 +1,9 @@
 # The editor starts in an empty folder with its window and layout, and Ctrl+S saves 64 zero bytes.
+# On Wayland its app id names its desktop entry, which the compositor and software centres match.
 source "$(dirname "$0")/lib.sh" "$1"
-e2e_start_x
+e2e_start_display
 e2e_start_app
+if e2e_wayland; then e2e_expect_eq "$E2E_APP_ID" moravane "Wayland app id"; fi
 
 # The window is the menu bar over a 264 x 268 client area.
 e2e_expect_eq "$E2E_W" 264 "window width"

@@ -1,29 +1,29 @@
 # A Paint stroke with the left button, partly beyond the canvas, then Ctrl+S saves exactly it.
 source "$(dirname "$0")/lib.sh" "$1"
-e2e_start_x
+e2e_start_display
 e2e_start_app
 
 # Client coordinates of the middle of canvas cell (x, y): the canvas starts at (4, 4).
 cell_x() { echo $((4 + 8 * $1 + 3)); }
 cell_y() { echo $((4 + 8 * $1 + 4)); }
 move_cell() {
-    xdotool mousemove $((E2E_CX + $(cell_x "$1"))) $((E2E_CY + $(cell_y "$2")))
+    e2e_pointer $((E2E_CX + $(cell_x "$1"))) $((E2E_CY + $(cell_y "$2")))
     sleep 0.05
 }
 
 declare -A painted
 move_cell 2 5
-xdotool mousedown 1
+e2e_button_down 1
 sleep 0.1
 painted[2,5]=1
 for x in $(seq 3 12); do move_cell "$x" 5; painted[$x,5]=1; done
 for y in $(seq 6 9); do move_cell 12 "$y"; painted[12,$y]=1; done
 # Over the colour panels, right of the canvas: the grab keeps the moves on the canvas, at the
 # last column.
-xdotool mousemove $((E2E_CX + 150)) $((E2E_CY + $(cell_y 9)))
+e2e_pointer $((E2E_CX + 150)) $((E2E_CY + $(cell_y 9)))
 sleep 0.05
 painted[15,9]=1
-xdotool mouseup 1
+e2e_button_up 1
 sleep 0.2
 
 e2e_key ctrl+s

@@ -2,7 +2,7 @@
 # the generator's first tile moved one column left, packed four pixels a byte.
 source "$(dirname "$0")/lib.sh" "$1"
 command -v python3 >/dev/null || e2e_fail "python3 is needed to compute the expected tile"
-e2e_start_x
+e2e_start_display
 e2e_start_app
 
 e2e_key alt+t

@@ -71,10 +71,10 @@ label_pixels() {
 e2e_write_bank "$E2E_WORK/known.cga" 128 "(n + x + 3 * y + x * y / 4) % 4"
 [ "$(stat -c %s "$E2E_WORK/known.cga")" = 8192 ] || e2e_fail "known.cga is not 8192 bytes"
 
-e2e_start_x
+e2e_start_display
 e2e_start_app known.cga
 # Keep the pointer off the canvas so that no cursor box is drawn.
-xdotool mousemove 1000 700
+e2e_pointer_away
 e2e_shot "$E2E_TMP/start.png"
 load_client "$E2E_TMP/start.png"
 check_canvas 0
@@ -84,7 +84,7 @@ label_before=$(label_pixels)
 
 # Tile 37 lies at sheet column 5, row 2; any point of its square picks it.
 e2e_click $((4 + 16 * 5 + 7)) $((136 + 16 * 2 + 9))
-xdotool mousemove 1000 700
+e2e_pointer_away
 e2e_shot "$E2E_TMP/picked.png"
 load_client "$E2E_TMP/picked.png"
 check_canvas 37

@@ -1,14 +1,16 @@
-# cmake --install puts both programs, the desktop entry, the tiles file type and the icons under
-# a prefix, the caches that tie .cga files to the editor are made, and the installed converter
-# runs.
+# cmake --install puts both programs, the desktop entry, the tiles file type, the icons, the
+# software-centre entry and the thumbnailer under a prefix, the caches that tie .cga files to the
+# editor are made, the installed converter runs and the thumbnailer makes the bank's picture.
 set -euo pipefail
 build=$1
+source "$(dirname "$0")/thumbnailer.sh"
 prefix=$(mktemp -d /tmp/moravane-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/moravane bin/mvtiles share/applications/moravane.desktop \
-    share/mime/packages/moravane-tiles.xml; do
+    share/mime/packages/moravane-tiles.xml share/metainfo/org.moravane.editor.metainfo.xml \
+    share/thumbnailers/moravane.thumbnailer; do
     [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 for size in 16 32 48 64 128; do
@@ -34,4 +36,13 @@ grep -qx 'application/x-moravane-tiles=moravane.desktop;' \
 set +e
 "$prefix/bin/mvtiles" nonsense 2>/dev/null
 [ $? -eq 2 ] || fail "bad usage did not exit 2"
+
+metainfo=$prefix/share/metainfo/org.moravane.editor.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$prefix/appstream.log")"
+! grep -E '^[EWI]: ' "$prefix/appstream.log" || fail "appstreamcli has errors, warnings or notes"
+grep -q '<launchable type="desktop-id">moravane.desktop</launchable>' "$metainfo" ||
+    fail "the software-centre entry does not launch the desktop entry"
+
+PATH="$prefix/bin:$PATH" check_thumbnailer "$prefix/share/thumbnailers/moravane.thumbnailer"
 echo "installed and ran"
