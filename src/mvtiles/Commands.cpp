@@ -4,6 +4,7 @@
 
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/Warnings.h"
 #include "platform/FileIO.h"
 
 #include <cerrno>
@@ -93,12 +94,15 @@ int Run(const TArguments& args, std::ostream& out)
 
 int RunMvtiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    TakeWarnings();
     try {
         const int code = Run(args, out);
         errno = 0;
         if (!out.flush())
             throw InputError("standard output",
                              std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
+        for (const std::string& warning : TakeWarnings())
+            err << "mvtiles: warning: " << warning << "\n";
         return code;
     } catch (const UsageError& e) {
         err << "mvtiles: " << e.what() << "; see mvtiles --help\n";
