@@ -35,7 +35,7 @@ int TileToPng(const TArguments& args, std::ostream& out)
 int TileFromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 2, "tile frompng", WithPictureInputOptions({}));
-    line.ExpectFiles({"PNG", "MRV"});
+    line.ExpectFiles({"PICTURE", "MRV"});
     SaveTile(line.File(1), ReadPictureArgument(line, TileLimit, ImageToTile), out);
     return 0;
 }
@@ -65,7 +65,7 @@ int ToPng(const TArguments& args, std::ostream& out)
 int FromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
-    line.ExpectFiles({"PNG", "TILES"});
+    line.ExpectFiles({"PICTURE", "TILES"});
     TLoadedPicture picture = LoadPicture(line.File(0), SheetLimit, PictureRulesOf(line));
     if (picture.Format == TPictureFormat::Bsave)
         picture.Image = SheetOfScreen(picture.Image, line.File(0));

@@ -233,7 +233,12 @@ TLoadedPicture LoadPicture(const std::string& fileName, const TPictureLimit& lim
         pixels.Image = ScreenImage(bytes, false, name);
     } else {
         pixels = DecodedPixels(bytes, header.Format, name);
-        CheckSize(name, pixels.Image.Width, pixels.Image.Height, limit, rules);
+        if (pixels.Image.Width != header.Width || pixels.Image.Height != header.Height)
+            throw InputError(name, "damaged " + std::string(PictureFormatName(header.Format)) +
+                                       " picture: it decodes to " +
+                                       Size(pixels.Image.Width, pixels.Image.Height) +
+                                       ", not the " + Size(header.Width, header.Height) +
+                                       " of its header");
         ResolveTransparency(pixels, rules, name);
     }
     if (header.Frames > 1)

@@ -82,6 +82,9 @@ TPictureHeader Gif(const TBytes& b)
             const unsigned flags = b.At(at + 9);
             at += 10 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0) + 1;
             skipSubBlocks();
+            // The library reads a frame cut short as if it were whole, black where it ends.
+            if (at > b.Size() && header.Frames == 1 && header.Problem.empty())
+                header.Problem = "damaged GIF picture: its first frame is cut short";
         } else {
             break; // the trailer, or a damaged file whose frames so far are what it has
         }

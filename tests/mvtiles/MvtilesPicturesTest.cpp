@@ -231,3 +231,74 @@ INSTANTIATE_TEST_SUITE_P(
                  "pixel FIRST has colour #d42ad5, which is not one of black, cyan, magenta, "
                  "white nor near one"}),
     CaseName());
+
+// Pictures the readers cannot take are refused in one line, and nothing is written.
+struct PictureRefusal
+{
+    const char* Name;
+    std::string Command; // makes "bad" from sheet.png, sheet.ppm and the fixtures below
+    std::string Line;
+};
+
+void PrintTo(const PictureRefusal& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class MvtilesPictureRefusal : public MvtilesPictures,
+                              public ::testing::WithParamInterface<PictureRefusal>
+{
+};
+
+TEST_P(MvtilesPictureRefusal, GivesOneLineAndWritesNothing)
+{
+    const PictureRefusal& c = GetParam();
+    MakeSheet();
+    Shell("ppmtopcx -packed sheet.ppm > cga.pcx 2>/dev/null && ppmtoilbm sheet.ppm > planes.lbm "
+          "2>/dev/null && convert sheet.png BMP3:sheet.bmp && convert sheet.png GIF:sheet.gif");
+    Shell(c.Command);
+    WriteBytes("keep.cga", {1, 2, 3});
+    const auto before = FolderEntries();
+    EXPECT_EQ(Run({"frompng", "bad", "keep.cga"}), ExitBadInput);
+    EXPECT_EQ(err.str(), "mvtiles: bad: " + c.Line + "\n");
+    EXPECT_EQ(ReadBytes("keep.cga"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(FolderEntries(), before);
+}
+
+// Writes the byte at `offset` of a copy of `file` as "bad".
+std::string Patched(const std::string& file, int offset, const std::string& octal)
+{
+    return "cp " + file + " bad && printf '\\" + octal +
+           "' | dd of=bad bs=1 seek=" + std::to_string(offset) + " conv=notrunc 2>/dev/null";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MvtilesPictureRefusal,
+    ::testing::Values(
+        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 3, "004"),
+                       "a PCX picture of 4 bits a pixel in 1 plane, a form mvtiles does not read"},
+        PictureRefusal{"CgaPcxCutShort", "head -c 128 cga.pcx > bad",
+                       "damaged PCX picture: its pixels end after 0 of 128 rows"},
+        // BMHD's masking byte: 1, a mask plane after each row's planes.
+        PictureRefusal{"LbmWithAMaskPlane", Patched("planes.lbm", 29, "001"),
+                       "an LBM picture with a mask plane, which mvtiles does not read; save it "
+                       "with a transparent colour instead"},
+        PictureRefusal{"LbmCutShort", "head -c 4000 planes.lbm > bad",
+                       "damaged or unsupported LBM picture: error reading BODY chunk"},
+        PictureRefusal{"BmpCutShort", "head -c 8000 sheet.bmp > bad",
+                       "damaged or unsupported BMP picture: Error reading from datastream"},
+        PictureRefusal{"GifCutShort", "head -c 1000 sheet.gif > bad",
+                       "damaged GIF picture: its first frame is cut short"},
+        PictureRefusal{"GifWithoutFrames",
+                       "printf 'GIF89a\\001\\000\\001\\000\\000\\000\\000;' > bad",
+                       "damaged GIF picture: it holds no frame"},
+        // A BMP whose header declares 100000 x 100000 is refused before it is decoded.
+        PictureRefusal{"BmpOfAHugeSize",
+                       Patched("sheet.bmp", 18, "240") +
+                           " && printf '\\206\\001\\000\\240\\206\\001' "
+                           "| dd of=bad bs=1 seek=19 conv=notrunc 2>/dev/null",
+                       "picture is 100000 x 100000, larger than a 64-times sheet (16399 x 8199)"},
+        PictureRefusal{"NoPicture", "printf 'hello' > bad",
+                       "not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; a "
+                       "screen dump without a header needs --format bsave)"}),
+    CaseName());
