@@ -4,7 +4,10 @@
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/Warnings.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/CgaPcx.h"
 #include "pictures/PictureLibrary.h"
+
+#include <algorithm>
 
 const std::vector<TOptionSpec> PictureInputOptions = {
     {"--transparent", TOptionSpec::Number, "C", 0, 3, {}},
@@ -139,9 +142,32 @@ TPixels LibraryPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat for
     return pixels;
 }
 
+// A CGA PCX in its header's colours, or, when it has none, in the adapter's colour numbers.
+TPixels CgaPcxPixels(const std::vector<std::uint8_t>& bytes, const std::string& name)
+{
+    auto read = ReadCgaPcx(bytes);
+    if (auto* error = std::get_if<std::string>(&read))
+        throw InputError(name, *error);
+    const TCgaPcx& picture = std::get<TCgaPcx>(read);
+    TPixels pixels{MakeImage(picture.Width, picture.Height, 0),
+                   std::vector<std::uint8_t>(picture.Entries.size(), 255)};
+    for (std::size_t i = 0; i < picture.Entries.size(); ++i)
+        pixels.Image.Pixels[i] = picture.Colors ? (*picture.Colors)[picture.Entries[i]]
+                                                : NumberedColor(picture.Entries[i]);
+    return pixels;
+}
+
 TPixels DecodedPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat format,
                       const std::string& name)
 {
+    if (format == TPictureFormat::Pcx && IsCgaPcx(bytes))
+        return CgaPcxPixels(bytes, name);
+    if (format == TPictureFormat::Pcx && bytes[3] == 1 && bytes[65] == 1 &&
+        !PcxHeaderHoldsColors(bytes)) {
+        std::vector<std::uint8_t> blackAndWhite = bytes;
+        GivePcxBlackAndWhite(blackAndWhite);
+        return LibraryPixels(blackAndWhite, format, name);
+    }
     if (format != TPictureFormat::Png)
         return LibraryPixels(bytes, format, name);
     TPixels pixels;

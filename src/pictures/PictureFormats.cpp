@@ -1,6 +1,7 @@
 // Picture signatures and the sizes in their headers.
 #include "pictures/PictureFormats.h"
 
+#include "pictures/CgaPcx.h"
 #include "platform/ImageFile.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ public:
         return true;
     }
     std::size_t Size() const { return bytes.size(); }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes; }
 
 private:
     const std::vector<std::uint8_t>& bytes;
@@ -111,6 +113,9 @@ TPictureHeader Pcx(const TBytes& b)
         problem = "a PCX picture of " + std::to_string(bits) + " bits a pixel in " +
                   std::to_string(planes) + (planes == 1 ? " plane" : " planes") +
                   ", a form mvtiles does not read";
+    else if (bits == 1 && planes > 1 && !PcxHeaderHoldsColors(b.Bytes()))
+        problem = "a PCX picture of " + std::to_string(planes) +
+                  " planes whose header holds no colours for them";
     return Header(TPictureFormat::Pcx, width, height, problem);
 }
 

@@ -50,6 +50,44 @@ open(dst, 'wb').write(b'FORM' + struct.pack('>I', len(form)) + form)
     Shell("python3 lbm.py " + ppm + " " + lbm + " " + std::to_string(transparentIndex));
 }
 
+void MvtilesPictures::MakeCgaPcx(const std::string& ppm, const std::string& pcx,
+                                 const std::string& header)
+{
+    // Rows of whole, even byte counts, each run-length coded: 0xC0 + N, then the byte.
+    const std::string script = R"(
+import struct, sys
+src, dst, header = sys.argv[1:4]
+raw = open(src, 'rb').read()
+w, h = int(raw.split()[1]), int(raw.split()[2])
+rgb = raw[-w * h * 3:]
+numbers = {b'\0\0\0': 0, b'\0\xff\xff': 1, b'\xff\0\xff': 2, b'\xff\xff\xff': 3}
+line = ((w + 3) // 4 + 1) // 2 * 2
+body = bytearray()
+for y in range(h):
+    row = bytearray(line)
+    for x in range(w):
+        at = (y * w + x) * 3
+        row[x // 4] |= numbers[rgb[at:at + 3]] << (6 - 2 * (x % 4))
+    i = 0
+    while i < line:
+        n = 1
+        while i + n < line and n < 63 and row[i + n] == row[i]:
+            n += 1
+        if n > 1 or row[i] >= 0xC0:
+            body.append(0xC0 | n)
+        body.append(row[i])
+        i += n
+palette = {'zeros': bytes(48), 'cga': bytes([0x10, 0, 0, 0x60]) + bytes(44),
+           'version3': bytes(range(48))}[header]
+version = 3 if header == 'version3' else 5
+head = struct.pack('<BBBBHHHHHH', 10, version, 1, 2, 0, 0, w - 1, h - 1, 320, 200) + palette
+head += bytes([0, 1]) + struct.pack('<HH', line, 1)
+open(dst, 'wb').write(head + bytes(128 - len(head)) + body)
+)";
+    std::ofstream("pcx.py") << script;
+    Shell("python3 pcx.py " + ppm + " " + pcx + " " + header);
+}
+
 std::size_t MvtilesPictures::SheetPixelsOf(const TBank& bank, int value)
 {
     std::size_t count = 0;

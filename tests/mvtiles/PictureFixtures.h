@@ -24,6 +24,12 @@ protected:
     // transparentIndex >= 0 that palette entry is marked transparent.
     void MakeChunkyLbm(const std::string& ppm, const std::string& lbm, int transparentIndex = -1);
 
+    // A PCX of the CGA's two bits a pixel, written by python3 from a PPM of the editor's four
+    // colours, its pixels the colours' numbers. `header` says what the header's palette holds:
+    // "zeros", "cga" (a background and palette bits only) or "version3" (a version that
+    // carries no palette, with bytes that would make four colours).
+    void MakeCgaPcx(const std::string& ppm, const std::string& pcx, const std::string& header);
+
     // How many of the sheet's pixels have colour number `value`, and the first of them in
     // reading order, as "(x, y)".
     static std::size_t SheetPixelsOf(const TBank& bank, int value);
