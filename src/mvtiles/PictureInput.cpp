@@ -178,17 +178,59 @@ TPixels DecodedPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat for
     return pixels;
 }
 
+bool Inside(const TPictureArea& area, int x, int y)
+{
+    return x >= area.Left && x < area.Left + area.Width && y >= area.Top &&
+           y < area.Top + area.Height;
+}
+
+// The decoded pixels at their place in the picture, transparent around them.
+TPixels Placed(TPixels decoded, const TPictureHeader& header)
+{
+    const TPictureArea& area = header.Decoded;
+    if (area.Width == header.Width && area.Height == header.Height)
+        return decoded;
+    TPixels placed{MakeImage(header.Width, header.Height, 0),
+                   std::vector<std::uint8_t>(static_cast<std::size_t>(header.Width) *
+                                                 static_cast<std::size_t>(header.Height),
+                                             0)};
+    for (int y = 0; y < area.Height; ++y) {
+        const auto from = static_cast<std::size_t>(y) * static_cast<std::size_t>(area.Width);
+        const auto to =
+            static_cast<std::size_t>(area.Top + y) * static_cast<std::size_t>(header.Width) +
+            static_cast<std::size_t>(area.Left);
+        std::copy_n(decoded.Image.Pixels.begin() + static_cast<std::ptrdiff_t>(from), area.Width,
+                    placed.Image.Pixels.begin() + static_cast<std::ptrdiff_t>(to));
+        std::copy_n(decoded.Alpha.begin() + static_cast<std::ptrdiff_t>(from), area.Width,
+                    placed.Alpha.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return placed;
+}
+
+// "pixel (3, 4)", and for one outside a GIF's first frame, where that frame lies.
+std::string PixelPlace(const TPictureHeader& header, int x, int y)
+{
+    const std::string pixel = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    const TPictureArea& area = header.Decoded;
+    if (Inside(area, x, y))
+        return pixel;
+    return pixel + ", outside the first frame (" + Size(area.Width, area.Height) + " at (" +
+           std::to_string(area.Left) + ", " + std::to_string(area.Top) + ")),";
+}
+
 // Transparent pixels become colour C with --transparent C; partly transparent ones cannot be
 // any colour number, so they are refused whatever the options.
-void ResolveTransparency(TPixels& pixels, const TPictureRules& rules, const std::string& name)
+void ResolveTransparency(TPixels& pixels, const TPictureHeader& header, const TPictureRules& rules,
+                         const std::string& name)
 {
     const int width = pixels.Image.Width;
     for (std::size_t i = 0; i < pixels.Alpha.size(); ++i) {
         const int alpha = pixels.Alpha[i];
         if (alpha == 255)
             continue;
-        const std::string where = "pixel (" + std::to_string(i % static_cast<std::size_t>(width)) +
-                                  ", " + std::to_string(i / static_cast<std::size_t>(width)) + ")";
+        const std::string where =
+            PixelPlace(header, static_cast<int>(i % static_cast<std::size_t>(width)),
+                       static_cast<int>(i / static_cast<std::size_t>(width)));
         if (alpha != 0)
             throw InputError(name, where + " is partly transparent (alpha " +
                                        std::to_string(alpha) +
@@ -259,13 +301,15 @@ TLoadedPicture LoadPicture(const std::string& fileName, const TPictureLimit& lim
         pixels.Image = ScreenImage(bytes, false, name);
     } else {
         pixels = DecodedPixels(bytes, header.Format, name);
-        if (pixels.Image.Width != header.Width || pixels.Image.Height != header.Height)
+        const TPictureArea& area = header.Decoded;
+        if (pixels.Image.Width != area.Width || pixels.Image.Height != area.Height)
             throw InputError(name, "damaged " + std::string(PictureFormatName(header.Format)) +
                                        " picture: it decodes to " +
                                        Size(pixels.Image.Width, pixels.Image.Height) +
-                                       ", not the " + Size(header.Width, header.Height) +
+                                       ", not the " + Size(area.Width, area.Height) +
                                        " of its header");
-        ResolveTransparency(pixels, rules, name);
+        pixels = Placed(std::move(pixels), header);
+        ResolveTransparency(pixels, header, rules, name);
     }
     if (header.Frames > 1)
         Warn(name, "it has " + std::to_string(header.Frames) + " frames; the first was read");

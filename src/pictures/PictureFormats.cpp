@@ -44,8 +44,9 @@ TPictureHeader Header(TPictureFormat format, long width, long height, std::strin
         problem = "damaged " + std::string(PictureFormatName(format)) +
                   " picture: its header gives a size of " + std::to_string(width) + " x " +
                   std::to_string(height);
-    return TPictureHeader{format, static_cast<int>(width), static_cast<int>(height), 1,
-                          std::move(problem)};
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    return TPictureHeader{format, w, h, 1, TPictureArea{0, 0, w, h}, std::move(problem)};
 }
 
 // Windows and OS/2 bitmaps: "BM", then after 14 bytes an information header whose size tells
@@ -60,6 +61,25 @@ TPictureHeader Bmp(const TBytes& b)
                   infoSize < 40 ? "damaged BMP picture: unknown header" : "");
 }
 
+// A GIF's first frame, from its image descriptor at `at`, on the GIF's screen. The library
+// gives the frame alone, so a frame that lies inside a larger screen is placed on it; one that
+// does not fit (a writer's slip) is the picture by itself.
+TPictureHeader GifFirstFrame(const TBytes& b, std::size_t at)
+{
+    const TPictureArea frame{static_cast<int>(b.Le16(at + 1)), static_cast<int>(b.Le16(at + 3)),
+                             static_cast<int>(b.Le16(at + 5)), static_cast<int>(b.Le16(at + 7))};
+    const int screenWidth = static_cast<int>(b.Le16(6));
+    const int screenHeight = static_cast<int>(b.Le16(8));
+    TPictureHeader header = Header(TPictureFormat::Gif, frame.Width, frame.Height);
+    if (!header.Problem.empty() || frame.Left + frame.Width > screenWidth ||
+        frame.Top + frame.Height > screenHeight)
+        return header;
+    header.Width = screenWidth;
+    header.Height = screenHeight;
+    header.Decoded = frame;
+    return header;
+}
+
 // The walk over a GIF's blocks: each frame is an image descriptor (0x2C) with its size, then
 // its data in sub-blocks of a length byte each; extensions (0x21) are sub-blocks too.
 TPictureHeader Gif(const TBytes& b)
@@ -72,7 +92,7 @@ TPictureHeader Gif(const TBytes& b)
             at += b.At(at) + 1;
         ++at;
     };
-    TPictureHeader header{TPictureFormat::Gif, 0, 0, 0, ""};
+    TPictureHeader header{TPictureFormat::Gif, 0, 0, 0, {}, ""};
     while (b.Has(at + 1)) {
         const unsigned kind = b.At(at);
         if (kind == 0x21) {
@@ -80,7 +100,7 @@ TPictureHeader Gif(const TBytes& b)
             skipSubBlocks();
         } else if (kind == 0x2C && b.Has(at + 10)) {
             if (header.Frames++ == 0)
-                header = Header(TPictureFormat::Gif, b.Le16(at + 5), b.Le16(at + 7));
+                header = GifFirstFrame(b, at);
             const unsigned flags = b.At(at + 9);
             at += 10 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0) + 1;
             skipSubBlocks();
@@ -184,6 +204,6 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
     if (IsPcx(b))
         return Pcx(b);
     if (b.At(0) == 0xFD && b.Has(7))
-        return TPictureHeader{TPictureFormat::Bsave, 320, 200, 1, ""};
+        return TPictureHeader{TPictureFormat::Bsave, 320, 200, 1, {0, 0, 320, 200}, ""};
     return TPictureHeader{};
 }

@@ -20,12 +20,24 @@ enum class TPictureFormat
 // "PNG", "BMP"...
 const char* PictureFormatName(TPictureFormat format);
 
+// A rectangle of a picture, in pixels.
+struct TPictureArea
+{
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
 struct TPictureHeader
 {
     TPictureFormat Format = TPictureFormat::Unknown;
     int Width = 0;
     int Height = 0;
     int Frames = 1;
+    // Where the decoded pixels lie: the whole picture, but for a GIF whose first frame covers
+    // only part of its screen; the rest of that screen shows nothing, so it is transparent.
+    TPictureArea Decoded;
     // Why a picture of a known format cannot be read, known from its header alone: a form no
     // decoder here reads, or a header that makes no sense. Empty when it can be read.
     std::string Problem;

@@ -1,5 +1,6 @@
 // Pictures whose headers leave something out: PCX files of the CGA's days with no colours in
-// their palette. Each was once read with no word as something else (every pixel black).
+// their palette, and GIFs whose first frame covers only part of their screen. Each was once read
+// with no word as something else (every pixel black, or the frame moved to the top left).
 #include "PictureFixtures.h"
 #include "files/TilesFile.h"
 
@@ -93,4 +94,42 @@ TEST_F(MvtilesPictureHeaders, PcxOfOnePlaneWithoutColoursIsBlackAndWhite)
                                  " planes whose header holds no colours for them\n");
         EXPECT_FALSE(Exists("x.cga"));
     }
+}
+
+// A GIF's first frame lies where its screen shows it; the rest of the screen shows nothing, so
+// it is transparent and needs --transparent C.
+TEST_F(MvtilesPictureHeaders, GifFrameInsideALargerScreenLiesWhereTheScreenShowsIt)
+{
+    Shell("convert sheet.png -page 288x160+16+16 GIF:framed.gif");
+    EXPECT_EQ(Run({"slice", "framed.gif", "bank.cga", "framed.map"}), ExitBadInput);
+    EXPECT_EQ(err.str(), "mvtiles: framed.gif: pixel (0, 0), outside the first frame (256 x 128 "
+                         "at (16, 16)), is transparent; name the colour number it stands for with "
+                         "--transparent C\n");
+    EXPECT_FALSE(Exists("bank.cga"));
+
+    ASSERT_EQ(Run({"slice", "framed.gif", "bank.cga", "framed.map", "--transparent", "0"}), ExitOk)
+        << err.str();
+    ASSERT_EQ(ReadBytes("framed.map").size(), 18u * 10u);
+    // Drawn back, the map is the picture a viewer shows on black.
+    ASSERT_EQ(Run({"map", "framed.map", "bank.cga", "drawn.png", "--width", "18"}), ExitOk)
+        << err.str();
+    Shell("pngtopnm drawn.png > drawn.ppm 2>/dev/null && convert framed.gif -background black "
+          "-flatten -depth 8 PPM:shown.ppm");
+    EXPECT_EQ(ReadBytes("drawn.ppm"), ReadBytes("shown.ppm"));
+}
+
+// A first frame that does not fit on its screen, as careless writers leave it, is the picture
+// by itself.
+TEST_F(MvtilesPictureHeaders, GifFrameLargerThanItsScreenIsThePictureByItself)
+{
+    Shell("convert sheet.png GIF:small-screen.gif");
+    std::vector<std::uint8_t> bytes = ReadBytes("small-screen.gif");
+    ASSERT_GT(bytes.size(), 10u);
+    bytes[6] = 100;
+    bytes[7] = 0;
+    bytes[8] = 100;
+    bytes[9] = 0;
+    WriteBytes("small-screen.gif", bytes);
+    ASSERT_EQ(Run({"frompng", "small-screen.gif", "again.cga"}), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("saved.cga"));
 }
