@@ -59,6 +59,15 @@ TScreen Unpack(const std::uint8_t* data, std::size_t length, std::size_t at)
     return screen;
 }
 
+// A dump that holds some of the screen's rows; one without any is no screen but a mistake.
+std::variant<TScreen, std::string> SomeRows(TScreen screen, std::size_t length)
+{
+    if (screen.MissingRows < ScreenHeight)
+        return screen;
+    return "a screen dump of " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
+           ", which holds none of the screen's rows";
+}
+
 } // namespace
 
 std::variant<TScreen, std::string> ReadScreen(const std::vector<std::uint8_t>& bytes, bool raw)
@@ -67,7 +76,7 @@ std::variant<TScreen, std::string> ReadScreen(const std::vector<std::uint8_t>& b
         if (bytes.size() > ScreenMemoryBytes)
             return std::to_string(bytes.size()) + " bytes, more than the " +
                    std::to_string(ScreenMemoryBytes) + " of the CGA's screen memory";
-        return Unpack(bytes.data(), bytes.size(), 0);
+        return SomeRows(Unpack(bytes.data(), bytes.size(), 0), bytes.size());
     }
     if (bytes.size() < BsaveHeaderBytes || bytes[0] != 0xFD)
         return std::string("not a BSAVE file");
@@ -83,7 +92,7 @@ std::variant<TScreen, std::string> ReadScreen(const std::vector<std::uint8_t>& b
                Address(segment, offset) + ", which seems to be " + other +
                ", not the CGA's 320 x 200 four-colour screen";
     const std::size_t present = std::min(length, bytes.size() - BsaveHeaderBytes);
-    return Unpack(bytes.data() + BsaveHeaderBytes, present, address - CgaMemory);
+    return SomeRows(Unpack(bytes.data() + BsaveHeaderBytes, present, address - CgaMemory), present);
 }
 
 std::vector<std::uint8_t> WriteScreen(const std::vector<std::uint8_t>& numbers)

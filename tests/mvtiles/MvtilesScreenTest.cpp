@@ -198,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "in.bsv: a BSAVE file of 100 bytes at 1234:0010, which seems to be memory "
                       "that is no screen" +
                           NotCga},
+        // A dump with none of the screen's rows is a mistake, not a black screen.
+        ScreenRefusal{"HeaderOnly",
+                      FromScreen,
+                      {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40},
+                      "in.bsv: a screen dump of 0 bytes, which holds none of the screen's rows"},
+        ScreenRefusal{"EmptyRawDump",
+                      {"frompng", "in.bsv", "x.cga", "--format", "bsave"},
+                      {},
+                      "in.bsv: a screen dump of 0 bytes, which holds none of the screen's rows"},
+        ScreenRefusal{"RawDumpShortOfARow",
+                      {"slice", "in.bsv", "x.cga", "x.map", "--format", "bsave", "--pad"},
+                      std::vector<std::uint8_t>(79, 0xFF),
+                      "in.bsv: a screen dump of 79 bytes, which holds none of the screen's rows"},
         ScreenRefusal{"RawTooLong",
                       {"frompng", "in.bsv", "x.cga", "--format", "bsave"},
                       std::vector<std::uint8_t>(16385, 0),
