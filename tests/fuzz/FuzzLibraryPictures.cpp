@@ -98,7 +98,9 @@ std::vector<std::uint8_t> Pcx(TFuzzInput& in)
     const unsigned height = Side(in);
     const std::uint8_t depth = depths[in.Next() % 4];
     const std::uint8_t planes = static_cast<std::uint8_t>(1 + in.Next() % 4);
-    std::vector<std::uint8_t> pcx = {10, 5, static_cast<std::uint8_t>(in.Next() & 1), depth};
+    // Version 3 carries no palette, whatever its bytes hold.
+    const std::uint8_t version = in.Next() & 1 ? 3 : 5;
+    std::vector<std::uint8_t> pcx = {10, version, static_cast<std::uint8_t>(in.Next() & 1), depth};
     Le16(pcx, 0);
     Le16(pcx, 0);
     Le16(pcx, width - 1);
