@@ -97,14 +97,17 @@ std::variant<TScreen, std::string> ReadScreen(const std::vector<std::uint8_t>& b
 
 std::vector<std::uint8_t> WriteScreen(const std::vector<std::uint8_t>& numbers)
 {
-    std::vector<std::uint8_t> file = {0xFD,
-                                      0x00,
-                                      0xB8,
-                                      0x00,
-                                      0x00,
-                                      static_cast<std::uint8_t>(ScreenMemoryBytes & 0xFF),
-                                      static_cast<std::uint8_t>(ScreenMemoryBytes >> 8)};
-    file.resize(BsaveHeaderBytes + ScreenMemoryBytes, 0);
+    // Sized at once: GCC 12 takes a resize after a short initialiser list for an overflow.
+    std::vector<std::uint8_t> file(BsaveHeaderBytes + ScreenMemoryBytes, 0);
+    const std::uint8_t header[BsaveHeaderBytes] = {
+        0xFD,
+        0x00,
+        0xB8,
+        0x00,
+        0x00,
+        static_cast<std::uint8_t>(ScreenMemoryBytes & 0xFF),
+        static_cast<std::uint8_t>(ScreenMemoryBytes >> 8)};
+    std::copy(header, header + BsaveHeaderBytes, file.begin());
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
             file[BsaveHeaderBytes + RowStart(y) + static_cast<std::size_t>(x / 4)] |=
