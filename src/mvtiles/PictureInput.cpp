@@ -162,12 +162,9 @@ TPixels DecodedPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat for
 {
     if (format == TPictureFormat::Pcx && IsCgaPcx(bytes))
         return CgaPcxPixels(bytes, name);
-    if (format == TPictureFormat::Pcx && bytes[3] == 1 && bytes[65] == 1 &&
-        !PcxHeaderHoldsColors(bytes)) {
-        std::vector<std::uint8_t> blackAndWhite = bytes;
-        GivePcxBlackAndWhite(blackAndWhite);
-        return LibraryPixels(blackAndWhite, format, name);
-    }
+    if (format == TPictureFormat::Pcx)
+        if (const auto blackAndWhite = PcxInBlackAndWhite(bytes))
+            return LibraryPixels(*blackAndWhite, format, name);
     if (format != TPictureFormat::Png)
         return LibraryPixels(bytes, format, name);
     TPixels pixels;
@@ -228,16 +225,18 @@ void ResolveTransparency(TPixels& pixels, const TPictureHeader& header, const TP
         const int alpha = pixels.Alpha[i];
         if (alpha == 255)
             continue;
-        const std::string where =
-            PixelPlace(header, static_cast<int>(i % static_cast<std::size_t>(width)),
-                       static_cast<int>(i / static_cast<std::size_t>(width)));
+        // Named only in a refusal: a picture may have millions of transparent pixels.
+        const auto where = [&] {
+            return PixelPlace(header, static_cast<int>(i % static_cast<std::size_t>(width)),
+                              static_cast<int>(i / static_cast<std::size_t>(width)));
+        };
         if (alpha != 0)
-            throw InputError(name, where + " is partly transparent (alpha " +
+            throw InputError(name, where() + " is partly transparent (alpha " +
                                        std::to_string(alpha) +
                                        "), which no colour number can show");
         if (!rules.Transparent)
-            throw InputError(name, where + " is transparent; name the colour number it stands "
-                                           "for with --transparent C");
+            throw InputError(name, where() + " is transparent; name the colour number it stands "
+                                             "for with --transparent C");
         pixels.Image.Pixels[i] = NumberedColor(*rules.Transparent);
     }
 }

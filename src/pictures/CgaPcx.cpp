@@ -103,10 +103,15 @@ bool PcxHeaderHoldsColors(const std::vector<std::uint8_t>& bytes)
     return false;
 }
 
-void GivePcxBlackAndWhite(std::vector<std::uint8_t>& bytes)
+std::optional<std::vector<std::uint8_t>> PcxInBlackAndWhite(const std::vector<std::uint8_t>& bytes)
 {
-    std::fill(bytes.begin() + PaletteAt, bytes.begin() + PaletteAt + 3, 0x00);
-    std::fill(bytes.begin() + PaletteAt + 3, bytes.begin() + PaletteAt + 6, 0xFF);
+    if (bytes.size() < HeaderBytes || bytes[3] != 1 || bytes[65] != 1 ||
+        PcxHeaderHoldsColors(bytes))
+        return std::nullopt;
+    std::vector<std::uint8_t> blackAndWhite = bytes;
+    std::fill_n(blackAndWhite.begin() + PaletteAt, 3, 0x00);
+    std::fill_n(blackAndWhite.begin() + PaletteAt + 3, 3, 0xFF);
+    return blackAndWhite;
 }
 
 std::variant<TCgaPcx, std::string> ReadCgaPcx(const std::vector<std::uint8_t>& bytes)

@@ -31,9 +31,10 @@ bool IsCgaPcx(const std::vector<std::uint8_t>& bytes);
 // planes. Files of the CGA's days often leave it empty (all entries one colour, or a version
 // that carries none); the library would then read every pixel as that one colour.
 bool PcxHeaderHoldsColors(const std::vector<std::uint8_t>& bytes);
-// For a one-plane PCX whose header holds no colours: the palette a monochrome picture has by
-// the format's rule, black and white, written into its header.
-void GivePcxBlackAndWhite(std::vector<std::uint8_t>& bytes);
+// A PCX of one bit a pixel in one plane whose header holds no colours, with the black and
+// white a monochrome picture has by the format's rule written into its header; nullopt for any
+// other PCX.
+std::optional<std::vector<std::uint8_t>> PcxInBlackAndWhite(const std::vector<std::uint8_t>& bytes);
 
 // The picture, or one line saying why it cannot be read.
 std::variant<TCgaPcx, std::string> ReadCgaPcx(const std::vector<std::uint8_t>& bytes);
