@@ -38,6 +38,11 @@ SECTIONS = [
         ("Save/UnflushedWithHistory", "PlainWrite/Unflushed", None, None, None),
         ("Reload", "PlainRead", None, None, None),
     ]),
+    ("mvtiles as a shell runs it, start to exit, against /bin/true", [
+        ("Command/info", "Command/true", None, None, None),
+        ("Command/frompng_bmp", "Command/true", None, None, None),
+        ("Command/frompng_png", "Command/true", None, None, None),
+    ]),
     ("Start-up under Xvfb, against the minimal Qt program", [
         ("Startup/editor", "Startup/minimal", 1.15, None, None),
         ("Resident/editor", "Resident/minimal", 1.10, None, None),

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The largest PNG read: far beyond what a 64-times sheet takes in any colour form.
-constexpr std::size_t MaxPictureBytes = std::size_t{256} << 20;
-
 // The system's words for a failure after a file opened.
 std::string Reason(const EInOutError& e)
 {
@@ -178,28 +175,4 @@ TTile LoadTile(const std::string& name)
 void SaveTile(const std::string& name, const TTile& tile, std::ostream& out)
 {
     WriteOutput(name, std::vector<std::uint8_t>(tile.begin(), tile.end()), out);
-}
-
-TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit)
-{
-    TInput in(name);
-    std::vector<std::uint8_t> bytes = in.Read(PngHeaderBytes);
-    const auto size = PngHeaderSize(bytes);
-    if (!size)
-        throw InputError(InputName(name), "not a PNG picture");
-    if (size->Width > limit.Width || size->Height > limit.Height)
-        throw InputError(InputName(name), "picture is " + std::to_string(size->Width) + " x " +
-                                              std::to_string(size->Height) + ", larger than " +
-                                              limit.What + " (" + std::to_string(limit.Width) +
-                                              " x " + std::to_string(limit.Height) + ")");
-    if (const auto error = limit.SizeError(size->Width, size->Height))
-        throw InputError(InputName(name), error->Message);
-    const std::vector<std::uint8_t> rest = in.Read(MaxPictureBytes - bytes.size() + 1);
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    if (bytes.size() > MaxPictureBytes)
-        throw InputError(InputName(name), "more than 256 MiB, far beyond any picture of tiles");
-    auto picture = DecodePng(bytes);
-    if (!picture)
-        throw InputError(InputName(name), "damaged PNG picture");
-    return std::move(*picture);
 }

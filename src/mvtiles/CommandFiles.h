@@ -55,18 +55,6 @@ void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 TTile LoadTile(const std::string& name);
 void SaveTile(const std::string& name, const TTile& tile, std::ostream& out);
 
-// The largest picture an input may be and the sizes it may have, checked from the PNG's header
-// before it is decoded.
-struct TPictureLimit
-{
-    int Width;
-    int Height;
-    const char* What; // "a 64-times sheet"
-    std::optional<TPictureError> (*SizeError)(int width, int height);
-};
-
-TRgbImage LoadPicture(const std::string& name, const TPictureLimit& limit);
-
 // What a picture holds, or an input error naming the picture's file.
 template <class T, class E> T Decoded(std::variant<T, E> read, const std::string& name)
 {

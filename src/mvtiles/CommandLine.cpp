@@ -24,6 +24,11 @@ std::optional<int> ParseInt(const std::string& text)
     return value;
 }
 
+bool IsDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::string WholeNumber(int low, int high)
 {
     return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
@@ -62,7 +67,11 @@ TCommandLine::TCommandLine(const std::vector<std::string>& args, std::size_t fir
         }
         const TOptionSpec& spec = Spec(a);
         std::string value;
-        if (spec.Kind != TOptionSpec::Flag) {
+        if (spec.Kind == TOptionSpec::OptionalNumber) {
+            if (i + 1 < args.size() && IsDigits(args[i + 1]))
+                value =
+                    std::to_string(NumberArgument(a, spec.Meaning, args[++i], spec.Low, spec.High));
+        } else if (spec.Kind != TOptionSpec::Flag) {
             const std::optional<std::string> text =
                 i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
             if (spec.Kind == TOptionSpec::Number)

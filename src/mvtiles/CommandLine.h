@@ -26,15 +26,17 @@ struct UsageError : std::runtime_error
 int NumberArgument(const std::string& owner, const std::string& what,
                    const std::optional<std::string>& text, int low, int high);
 
-// One option a command takes: a flag, a whole number in a range, or one word of a list (an
-// empty list takes any word).
+// One option a command takes: a flag, a whole number in a range, one word of a list (an
+// empty list takes any word), or a flag that a number may follow (the next word, when it is
+// all digits).
 struct TOptionSpec
 {
     enum TKind
     {
         Flag,
         Number,
-        Word
+        Word,
+        OptionalNumber
     };
     std::string Name;
     TKind Kind = Flag;

@@ -4,6 +4,7 @@
 
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/Warnings.h"
 #include "platform/FileIO.h"
 
 #include <cerrno>
@@ -16,13 +17,15 @@
 namespace {
 
 const char* const Usage = R"(usage:
-  mvtiles topng TILES PNG [--scale N] [--grid] [PALETTE]
-                                  the bank as a 256 x 128 picture (N times)
-  mvtiles frompng PNG TILES [PALETTE]
-                                  a 256 x 128 picture (N times, grid or not) back into TILES
+  mvtiles topng TILES PNG [--scale N] [--grid] [PALETTE] [--format png|bsave]
+                                  the bank as a 256 x 128 picture (N times), or as a BSAVE
+                                  screen with the sheet at its top left
+  mvtiles frompng PICTURE TILES [READING] [--pad [C]]
+                                  a 256 x 128 picture (N times, grid or not), or its first
+                                  whole rows of tiles, back into TILES
   mvtiles tile topng MRV PNG [--scale N] [PALETTE]
                                   a single-tile file as a 16 x 16 picture
-  mvtiles tile frompng PNG MRV [PALETTE]
+  mvtiles tile frompng PICTURE MRV [READING]
                                   a 16 x 16 picture (or N times) into MRV
   mvtiles apply TILES (--tile N | --all) COMMAND...
                                   whole-tile commands, in order, written back:
@@ -36,12 +39,12 @@ const char* const Usage = R"(usage:
   mvtiles tosrc BANK [OUT] [--format c|asm] [--name IDENT] [--tile N]
                                   the bank's bytes (or tile N's 64) as C or NASM/MASM source;
                                   IDENT defaults to the file's name, OUT to standard output
-  mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [PALETTE]
+  mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [READING] [--pad [C]]
                                   cuts a picture (sides multiples of 16) into tiles: a tile
                                   the bank has keeps its number, a new one takes the next free
                                   slot from N (default: after the last tile in use); MAP gets
                                   one tile number a cell, row by row (raw, or a C array)
-  mvtiles map MAP BANK PNG --width W [--scale N] [--grid] [PALETTE]
+  mvtiles map MAP BANK PNG --width W [--scale N] [--grid] [PALETTE] [--format png|bsave]
                                   a raw map of W cells a row drawn with the bank's tiles
   mvtiles thumbnail TILES PNG SIZE
                                   the sheet no larger than SIZE x SIZE: the largest whole
@@ -56,8 +59,15 @@ PALETTE is how the colour numbers 0 1 2 3 show:
   --palette 5 [--bright]          background, cyan, red, light grey (light cyan, light red, white)
   --background C                  colour 0, an RGBI colour 0 to 15 (default 0, black)
 A picture read without PALETTE is read in the editor's palette, or the one CGA palette its
-colours fit. Pictures are written as palette PNGs in the colour numbers' order; --scale is 1
-to 64. A file name "-" is standard input or standard output; an input FILE@N is version N of
+colours fit. Pictures read are PNG, BMP, GIF (its first frame), PCX, LBM/IFF and BSAVE screens
+of the CGA's 320 x 200 four colours, known by their content. READING is PALETTE and:
+  --transparent C                 transparent pixels are colour C (without it, refused)
+  --nearest                       a colour within 42 of a palette colour in each of red,
+                                  green and blue is taken as it (one warning says how many)
+  --format bsave                  the picture is the CGA's screen memory, header or not
+  --pad [C]                       sides not multiples of 16 are filled up with colour C (0)
+Pictures are written as palette PNGs in the colour numbers' order, or with --format bsave as
+BSAVE screens of 16384 bytes at B800:0000; --scale is 1 to 64. A file name "-" is standard input or standard output; an input FILE@N is version N of
 FILE's history.
 Exit codes: 0 done, 1 bad input (one line on standard error, nothing written), 2 bad usage.
 )";
@@ -97,12 +107,15 @@ int Run(const TArguments& args, std::ostream& out)
 
 int RunMvtiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    TakeWarnings();
     try {
         const int code = Run(args, out);
         errno = 0;
         if (!out.flush())
             throw InputError("standard output",
                              std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
+        for (const std::string& warning : TakeWarnings())
+            err << "mvtiles: warning: " << warning << "\n";
         return code;
     } catch (const UsageError& e) {
         err << "mvtiles: " << e.what() << "; see mvtiles --help\n";

@@ -3,6 +3,7 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PngConvert.h"
 #include "mvtiles/SourceText.h"
@@ -129,8 +130,9 @@ int Slice(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(
         args, 1, "slice",
-        WithPaletteOptions({{"--first", TOptionSpec::Number, "N", 0, TileCount - 1, {}},
-                            {"--map-format", TOptionSpec::Word, "F", 0, 0, {"raw", "c"}}}));
+        WithPictureInputOptions({{"--first", TOptionSpec::Number, "N", 0, TileCount - 1, {}},
+                                 {"--map-format", TOptionSpec::Word, "F", 0, 0, {"raw", "c"}},
+                                 PadOption}));
     line.ExpectFiles({"PICTURE", "BANK", "MAP"});
     const std::string& pictureName = line.File(0);
     const std::string& bankName = line.File(1);
@@ -158,8 +160,12 @@ int DrawMap(const TArguments& args, std::ostream& out)
         args, 1, "map",
         WithPaletteOptions({{"--width", TOptionSpec::Number, "W", 1, MaxMapPixels / TileSize, {}},
                             ScaleOption,
-                            GridOption}));
+                            GridOption,
+                            PictureOutputFormat}));
     line.ExpectFiles({"MAP", "BANK", "PNG"});
+    const bool screen = line.Word("--format") == "bsave";
+    if (screen)
+        CheckScreenOutput(line);
     const auto width = line.Number("--width");
     if (!width)
         throw UsageError("map", "needs --width W, the map's cells a row");
@@ -187,8 +193,10 @@ int DrawMap(const TArguments& args, std::ostream& out)
                                           std::to_string(map[i]) + "; the bank has tiles 0 to 127");
         grid.Cells.push_back(bank[map[i]]);
     }
-    WriteOutput(line.File(2),
-                EncodePng(GridToImage(grid, scale, line.Flag("--grid"), PaletteToWrite(line))),
-                out);
+    WriteOutput(
+        line.File(2),
+        screen ? GridToScreenFile(grid, mapName)
+               : EncodePng(GridToImage(grid, scale, line.Flag("--grid"), PaletteToWrite(line))),
+        out);
     return 0;
 }

@@ -66,25 +66,24 @@ const std::vector<TPalette>& CgaPalettes()
     return all;
 }
 
-bool Holds(const TPalette& palette, TColor c)
+bool Holds(const TPalette& palette, TColor c, int tolerance)
 {
-    return std::find(palette.Colors.begin(), palette.Colors.end(), c) != palette.Colors.end();
+    return NumberOf(palette, c, tolerance) >= 0;
 }
 
-bool HoldsAll(const TPalette& palette, const std::vector<TColorAt>& colors)
+bool HoldsAll(const TPalette& palette, const std::vector<TColorAt>& colors, int tolerance)
 {
     return std::all_of(colors.begin(), colors.end(),
-                       [&](const TColorAt& c) { return Holds(palette, c.Color); });
+                       [&](const TColorAt& c) { return Holds(palette, c.Color, tolerance); });
 }
 
 // The numbers a palette gives the colours.
-std::vector<int> Numbers(const TPalette& palette, const std::vector<TColorAt>& colors)
+std::vector<int> Numbers(const TPalette& palette, const std::vector<TColorAt>& colors,
+                         int tolerance)
 {
     std::vector<int> numbers;
     for (const TColorAt& c : colors)
-        numbers.push_back(
-            static_cast<int>(std::find(palette.Colors.begin(), palette.Colors.end(), c.Color) -
-                             palette.Colors.begin()));
+        numbers.push_back(NumberOf(palette, c.Color, tolerance));
     return numbers;
 }
 
@@ -101,13 +100,13 @@ const std::vector<TPalette>& AllPalettes()
 
 // No palette holds all the colours: names the first colour that none holds along with those
 // before it, and the first palette that holds those.
-std::string NoPaletteFor(const std::vector<TColorAt>& colors)
+std::string NoPaletteFor(const std::vector<TColorAt>& colors, int tolerance)
 {
     std::size_t culprit = 0;
     const TPalette* best = nullptr;
     for (const TPalette& p : AllPalettes()) {
         std::size_t held = 0;
-        while (held < colors.size() && Holds(p, colors[held].Color))
+        while (held < colors.size() && Holds(p, colors[held].Color, tolerance))
             ++held;
         if (!best || held > culprit) {
             best = &p;
@@ -117,7 +116,7 @@ std::string NoPaletteFor(const std::vector<TColorAt>& colors)
     const TColorAt& c = colors[culprit];
     std::string message = "pixel (" + std::to_string(c.X) + ", " + std::to_string(c.Y) +
                           ") has colour " + Hex(c.Color) + ", which is not one of " +
-                          best->ColorNames;
+                          best->ColorNames + (tolerance > 0 ? " nor near one" : "");
     if (best != &AllPalettes().front())
         message += " (" + best->Title + ", which the colours before it fit)";
     return message;
@@ -151,6 +150,8 @@ int RepeatedBackground(const TPalette& palette)
 
 std::string Hex(TColor c)
 {
+    if (IsNumbered(c))
+        return "colour " + std::to_string(c & 3);
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     return text;
@@ -177,25 +178,45 @@ TPalette CgaPalette(int number, bool bright, int background)
     return palette;
 }
 
-std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors)
+int NumberOf(const TPalette& palette, TColor c, int tolerance)
+{
+    const auto near = [&](TColor p) {
+        for (int shift : {0, 8, 16}) {
+            const int a = static_cast<int>(c >> shift & 0xFF);
+            const int b = static_cast<int>(p >> shift & 0xFF);
+            if (a - b > tolerance || b - a > tolerance)
+                return false;
+        }
+        return true;
+    };
+    if (IsNumbered(c))
+        return static_cast<int>(c & 3);
+    for (std::size_t v = 0; v < palette.Colors.size(); ++v)
+        if (palette.Colors[v] == c || (tolerance > 0 && near(palette.Colors[v])))
+            return static_cast<int>(v);
+    return -1;
+}
+
+std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors,
+                                                  int tolerance)
 {
     // The editor's palette is the default, so a picture it fits keeps meaning what it did.
-    if (HoldsAll(AllPalettes().front(), colors))
+    if (HoldsAll(AllPalettes().front(), colors, tolerance))
         return AllPalettes().front();
     // The default background, black, is taken first: a picture that needs no other means it.
     std::vector<const TPalette*> fitting;
     for (const bool onBlack : {true, false}) {
         for (const TPalette& p : CgaPalettes())
             if ((p.Colors[0] == RgbiColor(0)) == onBlack && RepeatedBackground(p) == 0 &&
-                HoldsAll(p, colors))
+                HoldsAll(p, colors, tolerance))
                 fitting.push_back(&p);
         if (!fitting.empty())
             break;
     }
     if (fitting.empty())
-        return NoPaletteFor(colors);
+        return NoPaletteFor(colors, tolerance);
     for (const TPalette* p : fitting)
-        if (Numbers(*p, colors) != Numbers(*fitting.front(), colors))
+        if (Numbers(*p, colors, tolerance) != Numbers(*fitting.front(), colors, tolerance))
             return "its colours fit " + fitting.front()->Title + " and " + p->Title +
                    ", which number them differently; name one with --palette, --bright and "
                    "--background";

@@ -40,7 +40,29 @@ struct TColorAt
     TColor Color;
     int X, Y; // where it first appears
 };
-std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors);
+// With a tolerance, a colour is taken as a palette colour whose red, green and blue each lie
+// within it (see NearestTolerance).
+std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors,
+                                                  int tolerance = 0);
 
-// The colour as "#rrggbb".
+// How far --nearest lets a colour lie from the palette colour it is taken as: in each of red,
+// green and blue at most 42, under half the step of 0x55 between the adapter's levels, so no
+// colour is ever near two colours of one palette.
+constexpr int NearestTolerance = 42;
+// The number of the palette colour `c` is, or lies within `tolerance` of, or the number it
+// stands for; -1 when none.
+int NumberOf(const TPalette& palette, TColor c, int tolerance = 0);
+
+// A pixel that stands for a colour number whatever the palette: a transparent pixel read with
+// --transparent, padding, a screen dump's memory. Its top byte, 0 in every real colour, marks it.
+constexpr TColor NumberedColor(int number)
+{
+    return 0x01000000u | static_cast<TColor>(number & 3);
+}
+constexpr bool IsNumbered(TColor c)
+{
+    return (c >> 24) != 0;
+}
+
+// The colour as "#rrggbb" (a numbered one as "colour N").
 std::string Hex(TColor c);

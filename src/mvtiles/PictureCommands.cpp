@@ -2,13 +2,23 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PngConvert.h"
+#include "pictures/BsaveScreen.h"
 
 namespace {
 
+// A sheet, or a screen whose top left frompng takes it from.
+std::optional<TPictureError> SheetOrScreenSizeError(int width, int height)
+{
+    if (width == ScreenWidth && height == ScreenHeight)
+        return std::nullopt;
+    return SheetSizeError(width, height);
+}
+
 const TPictureLimit SheetLimit{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
-                               "a 64-times sheet", SheetSizeError};
+                               "a 64-times sheet", SheetOrScreenSizeError};
 constexpr int MaxTileSide = TileSize * MaxScale;
 const TPictureLimit TileLimit{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
 
@@ -24,8 +34,8 @@ int TileToPng(const TArguments& args, std::ostream& out)
 
 int TileFromPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 2, "tile frompng", PaletteOptions);
-    line.ExpectFiles({"PNG", "MRV"});
+    const TCommandLine line(args, 2, "tile frompng", WithPictureInputOptions({}));
+    line.ExpectFiles({"PICTURE", "MRV"});
     SaveTile(line.File(1), ReadPictureArgument(line, TileLimit, ImageToTile), out);
     return 0;
 }
@@ -34,9 +44,17 @@ int TileFromPng(const TArguments& args, std::ostream& out)
 
 int ToPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 1, "topng", WithPaletteOptions({ScaleOption, GridOption}));
+    const TCommandLine line(args, 1, "topng",
+                            WithPaletteOptions({ScaleOption, GridOption, PictureOutputFormat}));
     line.ExpectFiles({"TILES", "PNG"});
+    const bool screen = line.Word("--format") == "bsave";
+    if (screen)
+        CheckScreenOutput(line);
     const TBank bank = LoadBank(line.File(0));
+    if (screen) {
+        WriteOutput(line.File(1), GridToScreenFile(BankGrid(bank), line.File(1)), out);
+        return 0;
+    }
     const int scale = line.Number("--scale").value_or(1);
     WriteOutput(line.File(1),
                 EncodePng(BankToImage(bank, scale, line.Flag("--grid"), PaletteToWrite(line))),
@@ -46,9 +64,12 @@ int ToPng(const TArguments& args, std::ostream& out)
 
 int FromPng(const TArguments& args, std::ostream& out)
 {
-    const TCommandLine line(args, 1, "frompng", PaletteOptions);
-    line.ExpectFiles({"PNG", "TILES"});
-    SaveBank(line.File(1), ReadPictureArgument(line, SheetLimit, ImageToBank), out);
+    const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
+    line.ExpectFiles({"PICTURE", "TILES"});
+    TLoadedPicture picture = LoadPicture(line.File(0), SheetLimit, PictureRulesOf(line));
+    if (picture.Format == TPictureFormat::Bsave)
+        picture.Image = SheetOfScreen(picture.Image, line.File(0));
+    SaveBank(line.File(1), ReadPicturePixels(line, picture.Image, ImageToBank), out);
     return 0;
 }
 

@@ -2,6 +2,8 @@
 #include "mvtiles/PictureOptions.h"
 
 #include "mvtiles/PngConvert.h"
+#include "mvtiles/Warnings.h"
+#include "pictures/BsaveScreen.h"
 
 const TOptionSpec ScaleOption{"--scale", TOptionSpec::Number, "N", 1, MaxScale, {}};
 const TOptionSpec GridOption{"--grid", TOptionSpec::Flag, "", 0, 0, {}};
@@ -54,4 +56,50 @@ std::optional<TPalette> PaletteOf(const TCommandLine& line, bool reading)
 TPalette PaletteToWrite(const TCommandLine& line)
 {
     return PaletteOf(line, false).value_or(EditorPalette());
+}
+
+const TOptionSpec PictureOutputFormat{"--format", TOptionSpec::Word, "F", 0, 0, {"png", "bsave"}};
+
+std::vector<TOptionSpec> WithPictureInputOptions(std::vector<TOptionSpec> options)
+{
+    options = WithPaletteOptions(std::move(options));
+    options.insert(options.end(), PictureInputOptions.begin(), PictureInputOptions.end());
+    return options;
+}
+
+void WarnNearest(const std::string& file, const TMatching& matching)
+{
+    if (matching.TakenPixels == 0)
+        return;
+    const auto plural = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    Warn(InputName(file), plural(matching.TakenPixels, " pixel", " pixels") + " of " +
+                              plural(matching.TakenColors, " colour", " colours") +
+                              (matching.TakenPixels == 1 ? " was" : " were") +
+                              " taken as the nearest of " + matching.PaletteColors);
+}
+
+void CheckScreenOutput(const TCommandLine& line)
+{
+    for (const char* option : {"--scale", "--grid", "--palette", "--bright", "--background"})
+        if (line.Flag(option))
+            throw UsageError(option, "a BSAVE screen holds colour numbers at one pixel each, "
+                                     "so --format bsave takes no " +
+                                         std::string(option));
+}
+
+std::vector<std::uint8_t> GridToScreenFile(const TTileGrid& grid, const std::string& name)
+{
+    const TIndexedImage image = GridToImage(grid, 1, false, EditorPalette());
+    if (image.Width > ScreenWidth || image.Height > ScreenHeight)
+        throw InputError(name, std::to_string(grid.Columns) + " x " + std::to_string(grid.Rows) +
+                                   " cells are " + std::to_string(image.Width) + " x " +
+                                   std::to_string(image.Height) +
+                                   " pixels, more than the BSAVE screen's 320 x 200");
+    std::vector<std::uint8_t> numbers(ScreenWidth * ScreenHeight, 0);
+    for (int y = 0; y < image.Height; ++y)
+        std::copy_n(image.Row(y), image.Width,
+                    numbers.begin() + static_cast<std::ptrdiff_t>(y) * ScreenWidth);
+    return WriteScreen(numbers);
 }

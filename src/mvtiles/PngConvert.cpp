@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -62,6 +63,21 @@ TLayout LayoutOf(int width, int height, int across, int down)
     return TLayout{};
 }
 
+// The layout of a sheet of whole rows of tiles: 16 across and 1 to 8 down, at any scale.
+TLayout SheetLayoutOf(int width, int height)
+{
+    for (int gap : {0, 1}) {
+        const int step = (width + gap) / SheetColumns;
+        if (width <= 0 || (width + gap) % SheetColumns != 0 || (step - gap) % TileSize != 0 ||
+            step - gap <= 0 || (height + gap) % step != 0)
+            continue;
+        const int rows = (height + gap) / step;
+        if (rows >= 1 && rows <= SheetRows)
+            return TLayout{SheetColumns, rows, (step - gap) / TileSize, gap};
+    }
+    return TLayout{};
+}
+
 // The picture's colours inside its tiles, in reading order, each with where it first shows;
 // five are enough to show that no palette of four holds them.
 std::vector<TColorAt> ColorsOf(const TRgbImage& image, const TLayout& layout)
@@ -78,8 +94,9 @@ std::vector<TColorAt> ColorsOf(const TRgbImage& image, const TLayout& layout)
         for (int x = 0; x < image.Width; ++x) {
             if (layout.Gap != 0 && !layout.InTile(x))
                 continue;
-            // Runs of one colour are the rule, so a repeat of a known colour is passed first.
-            if (!colors.empty() && row[x] == colors.back().Color)
+            // Runs of one colour are the rule, so a repeat of a known colour is passed first;
+            // a numbered pixel has its number in any palette.
+            if ((!colors.empty() && row[x] == colors.back().Color) || IsNumbered(row[x]))
                 continue;
             if (known(row[x]))
                 continue;
@@ -91,20 +108,14 @@ std::vector<TColorAt> ColorsOf(const TRgbImage& image, const TLayout& layout)
     return colors;
 }
 
-int ColorNumber(const TPalette& palette, TColor c)
-{
-    for (int v = 0; v < 4; ++v)
-        if (palette.Colors[static_cast<std::size_t>(v)] == c)
-            return v;
-    return -1;
-}
-
-// Reads one picture's blocks in its palette.
+// Reads one picture's blocks in its palette, exactly or each colour as its nearest.
 class TPictureReader
 {
 public:
-    TPictureReader(const TRgbImage& image, const TLayout& layout, const TPalette& palette)
-        : image(image), layout(layout), palette(palette)
+    TPictureReader(const TRgbImage& image, const TLayout& layout, const TPalette& palette,
+                   TMatching& matching)
+        : image(image), layout(layout), palette(palette), matching(matching),
+          tolerance(matching.Nearest ? NearestTolerance : 0)
     {}
 
     std::optional<TPictureError> ReadTile(int column, int row, TTile& tile) const
@@ -128,25 +139,38 @@ private:
     std::variant<std::uint8_t, TPictureError> BlockValue(int left, int top) const
     {
         const TColor first = image.At(left, top);
-        const int value = ColorNumber(palette, first);
+        const int value = NumberOf(palette, first, tolerance);
         if (value < 0)
             return BlockError(left, top, left, top);
         for (int py = top; py < top + layout.Scale; ++py) {
             const TColor* row = image.Pixels.data() + static_cast<std::size_t>(py) * image.Width;
-            for (int px = left; px < left + layout.Scale; ++px)
-                if (row[px] != first)
+            for (int px = left; px < left + layout.Scale; ++px) {
+                if (row[px] != first && NumberOf(palette, row[px], tolerance) != value)
                     return BlockError(left, top, px, py);
+                Count(row[px], value);
+            }
         }
         return static_cast<std::uint8_t>(value);
+    }
+
+    // Counts a pixel taken as a palette colour it is not.
+    void Count(TColor c, int value) const
+    {
+        if (tolerance == 0 || IsNumbered(c) || palette.Colors[static_cast<std::size_t>(value)] == c)
+            return;
+        ++matching.TakenPixels;
+        if (taken.insert(c).second)
+            ++matching.TakenColors;
     }
 
     // The error for the first pixel of the block that differs from its top-left one.
     TPictureError BlockError(int left, int top, int px, int py) const
     {
         const TColor c = image.At(px, py);
-        if (ColorNumber(palette, c) < 0)
+        if (NumberOf(palette, c, tolerance) < 0)
             return TPictureError{"pixel " + Point(px, py) + " has colour " + Hex(c) +
-                                 ", which is not one of " + palette.ColorNames};
+                                 ", which is not one of " + palette.ColorNames +
+                                 (tolerance > 0 ? " nor near one" : "")};
         const std::string scale = std::to_string(layout.Scale);
         return TPictureError{"block at " + Point(left, top) + " of " + scale + " x " + scale +
                              " pixels is not one colour: pixel " + Point(px, py) + " is " + Hex(c) +
@@ -156,6 +180,9 @@ private:
     const TRgbImage& image;
     const TLayout& layout;
     const TPalette& palette;
+    TMatching& matching;
+    int tolerance;
+    mutable std::unordered_set<TColor> taken;
 };
 
 TPictureError WrongSize(int width, int height, int expectedWidth, int expectedHeight)
@@ -167,18 +194,23 @@ TPictureError WrongSize(int width, int height, int expectedWidth, int expectedHe
 
 // All the tiles of a laid-out picture, in the given palette or the one its colours show.
 std::variant<TTileGrid, TPictureError> ReadGrid(const TRgbImage& image, const TLayout& layout,
-                                                const std::optional<TPalette>& given)
+                                                const std::optional<TPalette>& given,
+                                                TMatching* asked)
 {
+    TMatching unasked;
+    TMatching& matching = asked ? *asked : unasked;
     TPalette palette = given ? *given : EditorPalette();
     if (!given) {
-        auto detected = DetectPalette(ColorsOf(image, layout));
+        auto detected =
+            DetectPalette(ColorsOf(image, layout), matching.Nearest ? NearestTolerance : 0);
         if (auto* error = std::get_if<std::string>(&detected))
             return TPictureError{*error};
         palette = std::get<TPalette>(detected);
     }
+    matching.PaletteColors = palette.ColorNames;
     TTileGrid grid{layout.Columns, layout.Rows, {}};
     grid.Cells.resize(static_cast<std::size_t>(layout.Columns) * layout.Rows);
-    const TPictureReader reader(image, layout, palette);
+    const TPictureReader reader(image, layout, palette, matching);
     for (int row = 0; row < layout.Rows; ++row)
         for (int column = 0; column < layout.Columns; ++column)
             if (auto error = reader.ReadTile(
@@ -192,8 +224,11 @@ std::variant<TTileGrid, TPictureError> ReadGrid(const TRgbImage& image, const TL
 
 std::optional<TPictureError> SheetSizeError(int width, int height)
 {
-    if (LayoutOf(width, height, SheetColumns, SheetRows).Scale == 0)
-        return WrongSize(width, height, SheetWidth, SheetHeight);
+    if (SheetLayoutOf(width, height).Scale == 0)
+        return TPictureError{"picture is " + std::to_string(width) + " x " +
+                             std::to_string(height) + "; expected " + std::to_string(SheetWidth) +
+                             " x " + std::to_string(SheetHeight) + " or fewer whole rows of " +
+                             std::to_string(TileSize) + ", or a whole multiple of it"};
     return std::nullopt;
 }
 
@@ -252,13 +287,12 @@ TIndexedImage TileToImage(const TTile& tile, int scale, const TPalette& palette)
     return GridToImage(TTileGrid{1, 1, {tile}}, scale, false, palette);
 }
 
-std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image,
-                                               const std::optional<TPalette>& palette)
+std::variant<TBank, TPictureError>
+ImageToBank(const TRgbImage& image, const std::optional<TPalette>& palette, TMatching* matching)
 {
     if (auto error = SheetSizeError(image.Width, image.Height))
         return *error;
-    const TLayout layout = LayoutOf(image.Width, image.Height, SheetColumns, SheetRows);
-    auto read = ReadGrid(image, layout, palette);
+    auto read = ReadGrid(image, SheetLayoutOf(image.Width, image.Height), palette, matching);
     if (auto* error = std::get_if<TPictureError>(&read))
         return *error;
     TBank bank{};
@@ -267,22 +301,23 @@ std::variant<TBank, TPictureError> ImageToBank(const TRgbImage& image,
     return bank;
 }
 
-std::variant<TTile, TPictureError> ImageToTile(const TRgbImage& image,
-                                               const std::optional<TPalette>& palette)
+std::variant<TTile, TPictureError>
+ImageToTile(const TRgbImage& image, const std::optional<TPalette>& palette, TMatching* matching)
 {
     if (auto error = TileSizeError(image.Width, image.Height))
         return *error;
     const TLayout layout = LayoutOf(image.Width, image.Height, 1, 1);
-    auto read = ReadGrid(image, layout, palette);
+    auto read = ReadGrid(image, layout, palette, matching);
     if (auto* error = std::get_if<TPictureError>(&read))
         return *error;
     return std::get<TTileGrid>(read).Cells.front();
 }
 
-std::variant<TTileGrid, TPictureError> ImageToTiles(const TRgbImage& image,
-                                                    const std::optional<TPalette>& palette)
+std::variant<TTileGrid, TPictureError>
+ImageToTiles(const TRgbImage& image, const std::optional<TPalette>& palette, TMatching* matching)
 {
     if (auto error = TilesSizeError(image.Width, image.Height))
         return *error;
-    return ReadGrid(image, TLayout{image.Width / TileSize, image.Height / TileSize, 1, 0}, palette);
+    return ReadGrid(image, TLayout{image.Width / TileSize, image.Height / TileSize, 1, 0}, palette,
+                    matching);
 }

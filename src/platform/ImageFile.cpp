@@ -176,9 +176,9 @@ void TakeBytes(png_structp png, png_bytep out, png_size_t length)
 // A TColor's bytes in memory are red, green, blue, zero: libpng's RGB with a zero filler.
 static_assert(std::endian::native == std::endian::little);
 
-// Decodes every colour type, depth and interlacing into eight-bit RGB, alpha dropped, straight
-// into the image's pixels; false when libpng gave up. As in WritePalettePng, nothing with a
-// destructor lives here.
+// Decodes every colour type, depth and interlacing into eight-bit RGBA (a palette's
+// transparent entries as alpha), straight into the image's pixels, alpha in the top byte; false
+// when libpng gave up. As in WritePalettePng, nothing with a destructor lives here.
 bool ReadRgbPng(png_structp png, png_infop info, TRgbImage& image, std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -189,8 +189,7 @@ bool ReadRgbPng(png_structp png, png_infop info, TRgbImage& image, std::vector<p
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
-    png_set_strip_alpha(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     image = MakeImage(width, height, 0);
@@ -205,7 +204,8 @@ bool ReadRgbPng(png_structp png, png_infop info, TRgbImage& image, std::vector<p
 
 } // namespace
 
-std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes)
+std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes,
+                                   std::vector<std::uint8_t>* alpha)
 {
     if (!PngHeaderSize(bytes))
         return std::nullopt;
@@ -223,6 +223,13 @@ std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes)
     png_destroy_read_struct(&png, &info, nullptr);
     if (!read)
         return std::nullopt;
+    if (alpha)
+        alpha->resize(image.Pixels.size());
+    for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
+        if (alpha)
+            (*alpha)[i] = static_cast<std::uint8_t>(image.Pixels[i] >> 24);
+        image.Pixels[i] &= 0xFFFFFF;
+    }
     return image;
 }
 

@@ -1,6 +1,7 @@
-# cmake --install puts both programs, the desktop entry, the tiles file type, the icons, the
-# software-centre entry and the thumbnailer under a prefix, the caches that tie .cga files to the
-# editor are made, the installed converter runs and the thumbnailer makes the bank's picture.
+# cmake --install puts both programs, the converter's picture module, the desktop entry, the
+# tiles file type, the icons, the software-centre entry and the thumbnailer under a prefix, the
+# caches that tie .cga files to the editor are made, the installed converter runs and reads
+# pictures through its module, and the thumbnailer makes the bank's picture.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/thumbnailer.sh"
@@ -33,6 +34,24 @@ grep -qx 'application/x-moravane-tiles=moravane.desktop;' \
     "$prefix/share/applications/mimeinfo.cache" || fail "the editor is not listed for .cga files"
 
 "$prefix/bin/mvtiles" --version | grep -q '^mvtiles '
+
+# The picture module sits in lib/moravane, is the only one to need SDL2_image, and the
+# installed converter finds it there.
+module=$prefix/lib/moravane/libmvtiles-pictures.so
+[ -f "$module" ] || fail "the picture module was not installed"
+readelf -d "$module" | grep -q 'NEEDED.*libSDL2_image' || fail "the module does not link SDL2_image"
+if readelf -d "$prefix/bin/mvtiles" | grep -q 'NEEDED.*SDL'; then
+    fail "mvtiles itself links SDL, which every command would then pay for"
+fi
+work=$(mktemp -d /tmp/moravane-install-work-XXXXXX)
+trap 'rm -rf "$prefix" "$work"' EXIT
+printf '\x55%.0s' $(seq 64) > "$work/bank.cga"
+"$prefix/bin/mvtiles" topng "$work/bank.cga" "$work/sheet.png"
+convert "$work/sheet.png" "BMP3:$work/sheet.bmp"
+"$prefix/bin/mvtiles" frompng "$work/sheet.png" "$work/from-png.cga"
+"$prefix/bin/mvtiles" frompng "$work/sheet.bmp" "$work/from-bmp.cga" ||
+    fail "the installed mvtiles cannot read a BMP"
+cmp -s "$work/from-png.cga" "$work/from-bmp.cga" || fail "the BMP did not read as the PNG does"
 set +e
 "$prefix/bin/mvtiles" nonsense 2>/dev/null
 [ $? -eq 2 ] || fail "bad usage did not exit 2"

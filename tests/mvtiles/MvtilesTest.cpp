@@ -186,9 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "pixel (200, 100) has colour #01ffff, which is not one of black, cyan, "
                    "magenta, white"},
         BadPicture{"TooNarrow", 255, 128, -1, -1, 0,
-                   "picture is 255 x 128; expected 256 x 128 or a whole multiple of it"},
-        BadPicture{"WrongShape", 512, 128, -1, -1, 0,
-                   "picture is 512 x 128; expected 256 x 128 or a whole multiple of it"},
+                   "picture is 255 x 128; expected 256 x 128 or fewer whole rows of 16, or a "
+                   "whole multiple of it (the width is 1 pixel short of 256; --pad C fills up "
+                   "with colour C)"},
+        BadPicture{"WrongShape", 512, 100, -1, -1, 0,
+                   "picture is 512 x 100; expected 256 x 128 or fewer whole rows of 16, or a "
+                   "whole multiple of it"},
         BadPicture{"BlockNotOneColour", 512, 256, 3, 1, Palette[2],
                    "block at (2, 0) of 2 x 2 pixels is not one colour: pixel (3, 1) is #ff00ff, "
                    "not #00ffff"}),
@@ -344,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NotAPicture",
                   {"frompng", "junk.png", "x.cga"},
                   ExitBadInput,
-                  "junk.png: not a PNG picture"},
+                  "junk.png: not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE "
+                  "screen; a screen dump without a header needs --format bsave)"},
         ErrorCase{"PictureCutShort",
                   {"frompng", "cut.png", "x.cga"},
                   ExitBadInput,
@@ -358,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PictureOfTheWrongShape",
                   {"frompng", "square.png", "x.cga"},
                   ExitBadInput,
-                  "square.png: picture is 5792 x 5792; expected 256 x 128 or a whole multiple of "
-                  "it"},
+                  "square.png: picture is 5792 x 5792; expected 256 x 128 or fewer whole rows of "
+                  "16, or a whole multiple of it"},
         ErrorCase{"TilePictureTooLarge",
                   {"tile", "frompng", "huge.png", "x.mrv"},
                   ExitBadInput,

@@ -1,0 +1,52 @@
+// Recognising a picture by its content: which format, the size its header declares, and for a
+// GIF how many frames it holds. Nothing here decodes pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TPictureFormat
+{
+    Unknown,
+    Png,
+    Bmp,
+    Gif,
+    Pcx,
+    Lbm,
+    Bsave
+};
+
+// "PNG", "BMP"...
+const char* PictureFormatName(TPictureFormat format);
+
+// A rectangle of a picture, in pixels.
+struct TPictureArea
+{
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+struct TPictureHeader
+{
+    TPictureFormat Format = TPictureFormat::Unknown;
+    int Width = 0;
+    int Height = 0;
+    int Frames = 1;
+    // Where the decoded pixels lie: the whole picture, but for a GIF whose first frame covers
+    // only part of its screen; the rest of that screen shows nothing, so it is transparent.
+    TPictureArea Decoded;
+    // Why a picture of a known format cannot be read, known from its header alone: a form no
+    // decoder here reads, or a header that makes no sense. Empty when it can be read.
+    std::string Problem;
+};
+
+// Enough bytes to recognise every format but a GIF, whose first frame and frame count need
+// the whole file.
+constexpr std::size_t PictureSignatureBytes = 16;
+
+// What the bytes (the whole file, or at least its first PictureSignatureBytes for the format
+// alone) look like.
+TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes);
