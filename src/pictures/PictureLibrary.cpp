@@ -86,7 +86,7 @@ const char* FormatName(TMvPictureFormat format)
 std::vector<std::string> PictureModulePlaces()
 {
     const std::string folder = ProgramFolder();
-    return {folder + "/" + ModuleName, folder + "/../lib/moravane/" + ModuleName};
+    return {folder + "/" + ModuleName, folder + "/../lib/moravane/modules/" + ModuleName};
 }
 
 void UsePictureModuleAt(const std::string& path)

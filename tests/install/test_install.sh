@@ -35,9 +35,9 @@ grep -qx 'application/x-moravane-tiles=moravane.desktop;' \
 
 "$prefix/bin/mvtiles" --version | grep -q '^mvtiles '
 
-# The picture module sits in lib/moravane, is the only one to need SDL2_image, and the
+# The picture module sits in lib/moravane/modules, is the only one to need SDL2_image, and the
 # installed converter finds it there.
-module=$prefix/lib/moravane/libmvtiles-pictures.so
+module=$prefix/lib/moravane/modules/libmvtiles-pictures.so
 [ -f "$module" ] || fail "the picture module was not installed"
 readelf -d "$module" | grep -q 'NEEDED.*libSDL2_image' || fail "the module does not link SDL2_image"
 if readelf -d "$prefix/bin/mvtiles" | grep -q 'NEEDED.*SDL'; then

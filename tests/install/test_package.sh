@@ -45,11 +45,12 @@ dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's,/$,,' | grep -v '^$'
 for f in /usr/bin/moravane /usr/bin/mvtiles /usr/share/applications/moravane.desktop \
     /usr/share/mime/packages/moravane-tiles.xml /usr/share/metainfo/org.moravane.editor.metainfo.xml \
     /usr/share/thumbnailers/moravane.thumbnailer /usr/share/icons/hicolor/128x128/apps/moravane.png \
-    /usr/share/doc/moravane/copyright /usr/share/doc/moravane/changelog.gz; do
+    /usr/share/doc/moravane/copyright /usr/share/doc/moravane/changelog.gz \
+    /usr/lib/moravane/modules/libmvtiles-pictures.so; do
     grep -qx "$f" "$work/paths" || fail "the package does not hold $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libpng16-16 libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libpng16-16 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-image-2.0-0; do
     [[ ", $depends," == *", $lib (>= "* ]] || fail "Depends lacks $lib with a version: $depends"
 done
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"
@@ -68,6 +69,13 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 
 
 /usr/bin/moravane --version | grep -qx "moravane $version" || fail "moravane --version from /usr/bin"
 /usr/bin/mvtiles --version | grep -q "^mvtiles $version" || fail "mvtiles --version from /usr/bin"
+# The installed converter finds its picture module: a BMP reads as the PNG of the same bank.
+printf '\x1b%.0s' $(seq 128) >"$work/bank.cga"
+/usr/bin/mvtiles topng "$work/bank.cga" "$work/sheet.png"
+convert "$work/sheet.png" "BMP3:$work/sheet.bmp"
+/usr/bin/mvtiles frompng "$work/sheet.png" "$work/from-png.cga"
+/usr/bin/mvtiles frompng "$work/sheet.bmp" "$work/from-bmp.cga" || fail "the installed mvtiles reads no BMP"
+cmp -s "$work/from-png.cga" "$work/from-bmp.cga" || fail "the BMP read from /usr/bin is not the PNG's bank"
 
 # The system's settings only, not those of whoever runs the test.
 xdg() { env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_DATA_DIRS=/usr/local/share:/usr/share "$@"; }

@@ -55,7 +55,7 @@ TEST_F(MvtilesModule, MissingModuleIsOneLineAndOnlyThoseFormatsNeedIt)
     EXPECT_EQ(bmp.Err, "mvtiles: sheet.bmp: reading BMP pictures needs mvtiles's picture module, "
                        "which is not installed (looked for " +
                            Folder() + "/alone/libmvtiles-pictures.so and " + Folder() +
-                           "/alone/../lib/moravane/libmvtiles-pictures.so)\n");
+                           "/alone/../lib/moravane/modules/libmvtiles-pictures.so)\n");
     EXPECT_FALSE(Exists("x.cga"));
 
     const TProgramRun png = RunProgram(program, {"frompng", "sheet.png", "x.cga"});
@@ -63,13 +63,13 @@ TEST_F(MvtilesModule, MissingModuleIsOneLineAndOnlyThoseFormatsNeedIt)
     EXPECT_EQ(ReadBytes("x.cga"), ReadBytes("bank.cga"));
 
     // A module that is no library is named with the loader's reason.
-    std::filesystem::create_directories("alone/../lib/moravane");
-    WriteBytes("lib/moravane/libmvtiles-pictures.so", {'n', 'o'});
+    std::filesystem::create_directories("alone/../lib/moravane/modules");
+    WriteBytes("lib/moravane/modules/libmvtiles-pictures.so", {'n', 'o'});
     const TProgramRun broken = RunProgram(program, {"frompng", "sheet.bmp", "y.cga"});
     EXPECT_EQ(broken.Exit, 1);
     EXPECT_EQ(broken.Err.rfind("mvtiles: sheet.bmp: reading BMP pictures needs mvtiles's picture "
                                "module, which could not be loaded: " +
-                                   Folder() + "/alone/../lib/moravane/libmvtiles-pictures.so: ",
+                                   Folder() + "/alone/../lib/moravane/modules/libmvtiles-pictures.so: ",
                                0),
               0u)
         << broken.Err;
