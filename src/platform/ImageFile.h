@@ -53,7 +53,9 @@ struct TPngSize
 constexpr std::size_t PngHeaderBytes = 24;
 std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes);
 
-// Any PNG as eight-bit RGB, transparency dropped; nullopt when the bytes are not a whole PNG.
+// Any PNG as eight-bit RGB, transparency dropped; nullopt when the bytes do not hold a PNG's
+// whole image. Nothing after the image data is read, so the time taken follows the picture's
+// size, whatever follows it.
 // It takes the memory the header's size needs, so check that size first.
 std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes);
 
