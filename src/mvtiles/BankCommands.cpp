@@ -1,5 +1,6 @@
 // mvtiles apply and info: whole-tile commands over a tiles file, and what a tiles file holds.
 #include "files/TilesFormat.h"
+#include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
@@ -90,6 +91,7 @@ int Apply(const TArguments& args, std::ostream& out)
     }
     const TArguments words(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     const auto steps = TEditScript(words).Parse();
+    CheckBankToRewrite(name);
     TBank bank = LoadBank(name);
     for (int n = first; n <= last; ++n)
         for (const auto& step : steps)

@@ -45,8 +45,23 @@ std::optional<TFile> OpenInput(const std::string& name)
     return file;
 }
 
-// FILE@N names version N of FILE's history, where no file has that very name.
 std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& name)
+{
+    const auto version = VersionNamed(name);
+    if (!version)
+        return std::nullopt;
+    const std::string& file = version->File;
+    const std::string& number = version->Number;
+    const auto bytes = number.size() < 7 ? ReadVersion(file, std::stoul(number)) : std::nullopt;
+    if (!bytes)
+        throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
+                                   KeptVersionsHint(file));
+    return bytes;
+}
+
+} // namespace
+
+std::optional<TVersionName> VersionNamed(const std::string& name)
 {
     const auto at = name.rfind('@');
     struct stat st
@@ -56,16 +71,8 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
         name.find_first_not_of("0123456789", at + 1) != std::string::npos ||
         FileSystem().Lstat(name, &st) == 0)
         return std::nullopt;
-    const std::string file = name.substr(0, at);
-    const std::string number = name.substr(at + 1);
-    const auto version = number.size() < 7 ? ReadVersion(file, std::stoul(number)) : std::nullopt;
-    if (!version)
-        throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
-                                   KeptVersionsHint(file));
-    return version;
+    return TVersionName{name.substr(0, at), name.substr(at + 1)};
 }
-
-} // namespace
 
 std::string KeptVersionsHint(const std::string& file)
 {

@@ -21,6 +21,14 @@ std::string OutputName(const std::string& name);
 // "(2 are kept; see mvtiles history)".
 std::string KeptVersionsHint(const std::string& file);
 
+// "FILE@N" read as version N of FILE's history: where no file has that very name.
+struct TVersionName
+{
+    std::string File;
+    std::string Number; // the digits as given
+};
+std::optional<TVersionName> VersionNamed(const std::string& name);
+
 // An input opened for reading only; "-" is standard input, and "FILE@N" (when no file has that
 // very name) version N of FILE's history. Read to its end, never by its size.
 class TInput

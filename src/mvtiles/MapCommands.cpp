@@ -1,5 +1,6 @@
 // mvtiles slice and map: a picture cut into the bank's tiles and a map of their numbers, and a
 // map drawn with the bank's tiles.
+#include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
@@ -137,6 +138,7 @@ int Slice(const TArguments& args, std::ostream& out)
     const std::string& mapName = line.File(2);
     if (bankName == "-")
         throw UsageError("-", "BANK is read and written, so it must be a file");
+    CheckBankToRewrite(bankName);
     const TTileGrid grid = ReadPictureArgument(line, MapLimit, ImageToTiles);
     const TBank bank = BankToSliceInto(bankName);
 
