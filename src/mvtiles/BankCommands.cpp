@@ -79,24 +79,25 @@ int Apply(const TArguments& args, std::ostream& out)
     if (args.size() < 3)
         throw UsageError("apply", "needs --tile N or --all");
     const std::string& name = args[1];
-    int first = 0;
-    int last = TileCount - 1;
+    std::optional<int> tile;
     std::size_t next = 3;
     if (args[2] == "--tile") {
         const auto text = args.size() > 3 ? std::optional(args[3]) : std::nullopt;
-        first = last = NumberArgument("--tile", "N", text, 0, TileCount - 1);
+        tile = NumberArgument("--tile", "N", text, 0, TileCount - 1);
         next = 4;
     } else if (args[2] != "--all") {
         throw UsageError(args[2], "apply needs --tile N or --all before its commands");
     }
     const TArguments words(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     const auto steps = TEditScript(words).Parse();
-    CheckBankToRewrite(name);
-    TBank bank = LoadBank(name);
+    TBankToRewrite bank = ReadBankToRewrite(name, "apply", false);
+    // --all is every tile the file holds: the tiles beyond its end are not the game's.
+    const int first = tile.value_or(0);
+    const int last = tile.value_or(bank.Records - 1);
     for (int n = first; n <= last; ++n)
         for (const auto& step : steps)
-            step(bank[n]);
-    SaveBank(name, bank, out);
+            step(bank.Bank[n]);
+    WriteBankRecords(name, bank.Bank, std::max(bank.Records, last + 1), out);
     return 0;
 }
 

@@ -153,7 +153,12 @@ void SaveBank(const std::string& name, const TBank& bank, std::ostream& out)
 {
     TTilesImage image{};
     PackBank(bank, image);
-    const auto end = image.begin() + static_cast<std::ptrdiff_t>(SavedByteCount(image));
+    // A new bank ends at its last tile in use (the editor's save adds a record when that tile's
+    // last byte is not zero), and an all-black one is one record, as the editor saves it.
+    int records = TileCount;
+    while (records > 1 && bank[records - 1] == TTile{})
+        --records;
+    const auto end = image.begin() + records * TileRecordBytes;
     WriteOutput(name, std::vector<std::uint8_t>(image.begin(), end), out);
 }
 

@@ -56,7 +56,7 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
 TBank LoadBank(const std::string& name);
 // The bank from the first 8192 of the bytes (the rest black).
 TBank BankFromBytes(const std::vector<std::uint8_t>& bytes);
-// The bank's bytes as the editor saves them.
+// A new bank's bytes: its tiles up to the last one in use (at least one).
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 
 // A single-tile file: its first 256 bytes, each byte's low two bits; a shorter file is refused.

@@ -25,7 +25,8 @@ const char* const Usage = R"(usage:
   mvtiles tile frompng PNG MRV [PALETTE]
                                   a 16 x 16 picture (or N times) into MRV
   mvtiles apply TILES (--tile N | --all) COMMAND...
-                                  whole-tile commands, in order, written back:
+                                  whole-tile commands, in order, written back (--all: every
+                                  tile the file holds; the file keeps its length):
       flip-h, flip-v, rotate (a quarter turn counter-clockwise), invert, offset,
       shift DX DY (the picture moves DX columns left and DY rows up; negative: right, down),
       fill C, change L R (colour L becomes R)

@@ -1,0 +1,132 @@
+// The lengths of the banks mvtiles writes: a bank rewritten keeps its length in whole records,
+// growing only for a tile written beyond it; a new bank ends at its last tile in use.
+#include "MvtilesFixture.h"
+
+namespace {
+
+// 52 tiles of varied bytes, the very last of them not zero.
+std::vector<std::uint8_t> Bank52()
+{
+    std::vector<std::uint8_t> bytes(52 * 64);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 64 + 1);
+    bytes.back() = 0x1B;
+    return bytes;
+}
+
+// 10 records whose last two tiles are black.
+std::vector<std::uint8_t> TrailingBlack()
+{
+    std::vector<std::uint8_t> bytes = Bank52();
+    bytes.resize(10 * 64);
+    std::fill(bytes.begin() + 8 * 64, bytes.end(), 0);
+    return bytes;
+}
+
+// The bytes with `count` records of `value` from record `first` on, growing them as needed.
+std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, int first, int count,
+                               std::uint8_t value, std::size_t records = 0)
+{
+    records = std::max<std::size_t>(records, static_cast<std::size_t>(first + count));
+    bytes.resize(std::max(bytes.size(), records * 64), 0);
+    std::fill_n(bytes.begin() + first * 64, count * 64, value);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size)
+{
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+struct LengthCase
+{
+    const char* Name;
+    std::vector<std::uint8_t> Bank; // bank.cga before
+    std::vector<std::vector<std::string>> Commands;
+    std::string Output;
+    std::vector<std::uint8_t> Expected;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class MvtilesLength : public Mvtiles, public ::testing::WithParamInterface<LengthCase>
+{
+protected:
+    void SetUp() override
+    {
+        Mvtiles::SetUp();
+        // Two new tiles for slice: colour 1 all over, then colour 2.
+        TRgbImage picture = MakeImage(32, 16, Palette[1]);
+        for (int x = 16; x < 32; ++x)
+            for (int y = 0; y < 16; ++y)
+                picture.Set(x, y, Palette[2]);
+        WritePicture("two.png", picture);
+    }
+};
+
+} // namespace
+
+TEST_P(MvtilesLength, IsTheFilesOwnOrItsLastTile)
+{
+    const LengthCase& c = GetParam();
+    WriteBytes("bank.cga", c.Bank);
+    for (const auto& command : c.Commands)
+        ASSERT_EQ(Run(command), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes(c.Output), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MvtilesLength,
+    ::testing::Values(
+        LengthCase{"ApplyKeepsALastByteThatIsNotZero",
+                   Bank52(),
+                   {{"apply", "bank.cga", "--all", "invert", "invert"}},
+                   "bank.cga",
+                   Bank52()},
+        LengthCase{"ApplyToOneTileKeepsTheLength",
+                   Bank52(),
+                   {{"apply", "bank.cga", "--tile", "3", "rotate", "rotate", "rotate", "rotate"}},
+                   "bank.cga",
+                   Bank52()},
+        LengthCase{"ApplyKeepsTrailingBlackTiles",
+                   TrailingBlack(),
+                   {{"apply", "bank.cga", "--all", "flip-v", "flip-v"}},
+                   "bank.cga",
+                   TrailingBlack()},
+        LengthCase{"ApplyMakesAPartRecordWhole",
+                   Cut(Bank52(), 100),
+                   {{"apply", "bank.cga", "--all", "offset", "offset"}},
+                   "bank.cga",
+                   Cut(Cut(Bank52(), 100), 128)},
+        LengthCase{"ApplyGrowsToHoldATileBeyondTheEnd",
+                   Bank52(),
+                   {{"apply", "bank.cga", "--tile", "60", "fill", "1"}},
+                   "bank.cga",
+                   With(Bank52(), 60, 1, 0x55)},
+        LengthCase{
+            "ApplyToAnEmptyBank", {}, {{"apply", "bank.cga", "--all", "invert"}}, "bank.cga", {}},
+        LengthCase{"SliceKeepsTheBanksLength",
+                   Cut(Cut(Bank52(), 4 * 64), 10 * 64),
+                   {{"slice", "two.png", "bank.cga", "two.map"}},
+                   "bank.cga",
+                   With(With(Cut(Cut(Bank52(), 4 * 64), 10 * 64), 4, 1, 0x55), 5, 1, 0xAA)},
+        LengthCase{"SliceGrowsOnlyForTheTilesItPlaces",
+                   Bank52(),
+                   {{"slice", "two.png", "bank.cga", "two.map"}},
+                   "bank.cga",
+                   With(With(Bank52(), 52, 1, 0x55), 53, 1, 0xAA)},
+        LengthCase{"FrompngEndsAtTheLastTileInUse",
+                   Bank52(),
+                   {{"topng", "bank.cga", "bank.png"}, {"frompng", "bank.png", "new.cga"}},
+                   "new.cga",
+                   Bank52()},
+        LengthCase{"FrompngOfTrailingBlackTiles",
+                   TrailingBlack(),
+                   {{"topng", "bank.cga", "bank.png"}, {"frompng", "bank.png", "new.cga"}},
+                   "new.cga",
+                   Cut(TrailingBlack(), 8 * 64)}),
+    CaseName());
