@@ -34,8 +34,10 @@ const char* const Usage = R"(usage:
   mvtiles history FILE            the versions of FILE that saves replaced, newest (1) first
   mvtiles restore FILE N [--to OTHER]
                                   writes version N back to FILE (or to OTHER)
-  mvtiles tosrc BANK [OUT] [--format c|asm] [--name IDENT] [--tile N]
-                                  the bank's bytes (or tile N's 64) as C or NASM/MASM source;
+  mvtiles tosrc BANK [OUT] [--format c|h|asm] [--name IDENT] [--tile N] [--mask C]
+                                  the bank's tiles (or tile N) as C or NASM/MASM source: c the
+                                  arrays, h a header declaring them for any number of files;
+                                  --mask C adds IDENT_mask, 11 where a pixel is colour C;
                                   IDENT defaults to the file's name, OUT to standard output
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [PALETTE]
                                   cuts a picture (sides multiples of 16) into tiles: a tile

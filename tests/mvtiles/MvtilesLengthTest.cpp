@@ -1,6 +1,9 @@
 // The lengths of the banks mvtiles writes: a bank rewritten keeps its length in whole records,
-// growing only for a tile written beyond it; a new bank ends at its last tile in use.
+// growing only for a tile written beyond it; a new bank ends at its last tile in use; tosrc
+// counts the tiles of the file as it is.
 #include "MvtilesFixture.h"
+
+#include <fstream>
 
 namespace {
 
@@ -130,3 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "new.cga",
                    Cut(TrailingBlack(), 8 * 64)}),
     CaseName());
+
+// The count and the array's size are the file's: whole records, or the one tile asked for.
+TEST_F(Mvtiles, TosrcCountsTheTilesOfTheFileAsItIs)
+{
+    struct Case
+    {
+        std::vector<std::uint8_t> Bank;
+        std::vector<std::string> Options;
+        std::string Count;
+        std::string Size;
+    };
+    const std::vector<Case> cases = {
+        {Bank52(), {}, "52", "3328"},
+        {TrailingBlack(), {}, "10", "640"},
+        {Cut(Bank52(), 100), {}, "2", "128"},
+        {Bank52(), {"--tile", "51"}, "1", "64"},
+        {Bank52(), {"--tile", "90"}, "1", "64"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("bank.cga", c.Bank);
+        std::vector<std::string> args = {"tosrc", "bank.cga"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        ASSERT_EQ(Run(args), ExitOk) << err.str();
+        const std::string text = out.str();
+        EXPECT_NE(text.find("#define bank_TILES " + c.Count + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("const unsigned char bank[" + c.Size + "] = {"), std::string::npos);
+    }
+}
