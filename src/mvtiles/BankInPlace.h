@@ -1,4 +1,4 @@
-// Banks that a command rewrites where they are (apply, slice into a bank): which files
+// Banks that a command rewrites where they are (apply, slice into a bank, fromsrc): which files
 // may be rewritten, read without ever waiting, and written back at the length they had.
 #pragma once
 

@@ -39,6 +39,10 @@ const char* const Usage = R"(usage:
                                   arrays, h a header declaring them for any number of files;
                                   --mask C adds IDENT_mask, 11 where a pixel is colour C;
                                   IDENT defaults to the file's name, OUT to standard output
+  mvtiles fromsrc SOURCE BANK [--name IDENT] [--rows N] [--first T]
+                                  the bytes of a C array or of assembler data lines (the first
+                                  array, or IDENT) into BANK from tile T: 4 bytes a row, N rows
+                                  a tile (default 16, the rest black)
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [PALETTE]
                                   cuts a picture (sides multiples of 16) into tiles: a tile
                                   the bank has keeps its number, a new one takes the next free
@@ -66,10 +70,10 @@ using TCommand = std::function<int(const TArguments&, std::ostream&)>;
 const std::map<std::string, TCommand>& Commands()
 {
     static const std::map<std::string, TCommand> commands = {
-        {"topng", ToPng},      {"frompng", FromPng}, {"info", Info},
-        {"tile", TileCommand}, {"apply", Apply},     {"tosrc", ToSource},
-        {"slice", Slice},      {"map", DrawMap},     {"history", HistoryCommand},
-        {"restore", Restore},
+        {"topng", ToPng},      {"frompng", FromPng},    {"info", Info},
+        {"tile", TileCommand}, {"apply", Apply},        {"tosrc", ToSource},
+        {"slice", Slice},      {"map", DrawMap},        {"history", HistoryCommand},
+        {"restore", Restore},  {"fromsrc", FromSource},
     };
     return commands;
 }

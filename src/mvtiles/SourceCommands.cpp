@@ -1,8 +1,11 @@
-// mvtiles tosrc: a bank's bytes as C or assembler source for a game, with masks.
+// mvtiles tosrc and fromsrc: a bank's bytes as C or assembler source for a game, with masks,
+// and the bytes of such an array read back into a bank.
 #include "files/TilesFormat.h"
+#include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/SourceReader.h"
 #include "mvtiles/SourceText.h"
 
 #include <algorithm>
@@ -163,5 +166,73 @@ int ToSource(const TArguments& args, std::ostream& out)
     const std::string text = form == TOutputForm::Assembler ? AsmText(source) : CText(source, form);
     WriteOutput(line.FileCount() > 1 ? line.File(1) : "-",
                 std::vector<std::uint8_t>(text.begin(), text.end()), out);
+    return 0;
+}
+
+namespace {
+
+// The most source text read: far beyond a bank written out in any form.
+constexpr std::size_t MaxSourceBytes = std::size_t{16} << 20;
+
+std::string SourceText(const std::string& name)
+{
+    const std::vector<std::uint8_t> bytes = TInput(name).Read(MaxSourceBytes + 1);
+    if (bytes.size() > MaxSourceBytes)
+        throw InputError(InputName(name), "more than 16 MiB, far beyond any source of tiles");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Puts `count` tiles of `rows` rows of 4 bytes into the bank's image from tile `first` on,
+// black below the rows given.
+void PlaceTiles(const std::vector<std::uint8_t>& bytes, int rows, int first, TBank& bank)
+{
+    TTilesImage image{};
+    PackBank(bank, image);
+    const std::size_t tileBytes = static_cast<std::size_t>(rows) * 4;
+    const std::size_t count = bytes.size() / tileBytes;
+    for (std::size_t t = 0; t < count; ++t) {
+        auto record = image.begin() + static_cast<std::ptrdiff_t>((first + t) * TileRecordBytes);
+        std::fill_n(record, TileRecordBytes, 0);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(t * tileBytes), tileBytes, record);
+    }
+    UnpackBank(image, bank);
+}
+
+} // namespace
+
+int FromSource(const TArguments& args, std::ostream& out)
+{
+    const TCommandLine line(args, 1, "fromsrc",
+                            {{"--name", TOptionSpec::Word, "IDENT", 0, 0, {}},
+                             {"--rows", TOptionSpec::Number, "N", 1, TileSize, {}},
+                             {"--first", TOptionSpec::Number, "T", 0, TileCount - 1, {}}});
+    line.ExpectFiles({"SOURCE", "BANK"});
+    const std::string& sourceName = line.File(0);
+    const std::string& bankName = line.File(1);
+    if (bankName == "-")
+        throw UsageError("-", "BANK is read and written, so it must be a file");
+    TBankToRewrite bank = ReadBankToRewrite(bankName, "fromsrc", true);
+    const TSourceArray array =
+        Decoded(ReadSourceArray(SourceText(sourceName), line.Word("--name")), sourceName);
+
+    const int rows = line.Number("--rows").value_or(TileSize);
+    const int first = line.Number("--first").value_or(0);
+    const std::size_t tileBytes = static_cast<std::size_t>(rows) * 4;
+    const std::string what = array.Name.empty() ? "the data" : array.Name;
+    const std::size_t size = array.Bytes.size();
+    if (size == 0 || size % tileBytes != 0)
+        throw InputError(InputName(sourceName), what + " holds " + std::to_string(size) +
+                                                    " bytes, not whole tiles of " +
+                                                    std::to_string(rows) + " rows of 4 bytes (" +
+                                                    std::to_string(tileBytes) +
+                                                    " each; --rows N sets the rows of a tile)");
+    const int count = static_cast<int>(size / tileBytes);
+    if (first + count > TileCount)
+        throw InputError(InputName(sourceName),
+                         what + " holds " + std::to_string(count) + " tiles, but only " +
+                             std::to_string(TileCount - first) + " fit from tile " +
+                             std::to_string(first) + " on; nothing was written");
+    PlaceTiles(array.Bytes, rows, first, bank.Bank);
+    WriteBankRecords(bankName, bank.Bank, std::max(bank.Records, first + count), out);
     return 0;
 }

@@ -1,4 +1,4 @@
-// Banks that mvtiles rewrites where they are (apply, slice into a bank): a kept version
+// Banks that mvtiles rewrites where they are (apply, slice into a bank, fromsrc): a kept version
 // is never written over, and what is not a regular file is refused at once, run as a shell runs
 // the program.
 #include "EditorFixture.h"
@@ -69,6 +69,7 @@ TEST_P(MvtilesVersion, IsReadOnly)
     ASSERT_EQ(Mvtiles({"apply", "bank.cga", "--tile", "0", "fill", "2"}).Exit, 0);
     ASSERT_EQ(Mvtiles({"apply", "bank.cga", "--tile", "0", "fill", "3"}).Exit, 0);
     WriteBytes("level.png", EncodePng(MakeImage(32, 16, RGBColor(0, 255, 255))));
+    WriteBytes("sprite.asm", {'d', 'b', ' ', '1', ',', '2', ',', '3', ',', '4'});
     const std::vector<std::uint8_t> current = ReadBytes("bank.cga");
     const auto before = FolderEntries();
 
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VersionCase{"Apply", {"apply", "bank.cga@2", "--all", "invert"}},
         VersionCase{"ApplyToOneTile", {"apply", "bank.cga@2", "--tile", "3", "rotate"}},
-        VersionCase{"SliceIntoIt", {"slice", "level.png", "bank.cga@2", "level.map"}}),
+        VersionCase{"SliceIntoIt", {"slice", "level.png", "bank.cga@2", "level.map"}},
+        VersionCase{"FromsrcIntoIt", {"fromsrc", "sprite.asm", "bank.cga@2", "--rows", "1"}}),
     CaseName());
 
 namespace {
@@ -144,6 +146,7 @@ TEST_P(MvtilesNotRegular, IsRefusedAtOnce)
     else
         MakeSocket(c.Bank);
     WriteBytes("level.png", EncodePng(MakeImage(32, 16, RGBColor(0, 255, 255))));
+    WriteBytes("sprite.c", {'c', 'h', 'a', 'r', ' ', 's', '[', ']', '=', '{', '1', '}', ';'});
     const auto before = FolderEntries();
     std::vector<std::string> args = {"60", MVTILES_PROGRAM};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
@@ -167,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      "bank.fifo",
                                      {"slice", "level.png", "bank.fifo", "level.map"},
                                      "bank.fifo: a FIFO: slice" + InPlace},
+                      NotRegularCase{"FromsrcIntoAFifo",
+                                     "bank.fifo",
+                                     {"fromsrc", "sprite.c", "bank.fifo", "--rows", "1"},
+                                     "bank.fifo: a FIFO: fromsrc" + InPlace},
                       NotRegularCase{"ApplyToASocket",
                                      "bank.sock",
                                      {"apply", "bank.sock", "--all", "invert"},

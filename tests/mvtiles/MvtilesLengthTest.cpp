@@ -68,8 +68,18 @@ protected:
             for (int y = 0; y < 16; ++y)
                 picture.Set(x, y, Palette[2]);
         WritePicture("two.png", picture);
+        std::ofstream("two.c") << "unsigned char t[128] = {0x55, 0x55};\n";
     }
 };
+
+// Two tiles that the source above holds: its two bytes, then black.
+std::vector<std::uint8_t> SourceTiles(std::vector<std::uint8_t> bytes, int first)
+{
+    bytes = With(bytes, first, 2, 0);
+    bytes[static_cast<std::size_t>(first) * 64] = 0x55;
+    bytes[static_cast<std::size_t>(first) * 64 + 1] = 0x55;
+    return bytes;
+}
 
 } // namespace
 
@@ -122,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"slice", "two.png", "bank.cga", "two.map"}},
                    "bank.cga",
                    With(With(Bank52(), 52, 1, 0x55), 53, 1, 0xAA)},
+        LengthCase{"FromsrcKeepsALongerBank",
+                   TrailingBlack(),
+                   {{"fromsrc", "two.c", "bank.cga"}},
+                   "bank.cga",
+                   SourceTiles(TrailingBlack(), 0)},
+        LengthCase{"FromsrcGrowsForTheTilesItWrites",
+                   Cut(Bank52(), 128),
+                   {{"fromsrc", "two.c", "bank.cga", "--first", "5"}},
+                   "bank.cga",
+                   SourceTiles(Cut(Bank52(), 128), 5)},
         LengthCase{"FrompngEndsAtTheLastTileInUse",
                    Bank52(),
                    {{"topng", "bank.cga", "bank.png"}, {"frompng", "bank.png", "new.cga"}},

@@ -70,6 +70,19 @@ TEST_F(MvtilesProgram, SlowPipesAreReadToTheirEnd)
     EXPECT_EQ(Text(ReadBytes("again.cga")), bank);
 }
 
+// A source is only read, so it may come through a pipe, in pieces, to its end.
+TEST_F(MvtilesProgram, SourceComesThroughAPipe)
+{
+    const std::string bank = Text(TwoTileBank());
+    const TProgramRun source = Mvtiles({"tosrc", "bank.cga", "-", "--format", "asm"});
+    ASSERT_EQ(source.Exit, 0) << source.Err;
+    const std::size_t half = source.Out.size() / 2;
+    const TProgramInput slow{{source.Out.substr(0, half), source.Out.substr(half)}, 200, ""};
+    const TProgramRun back = Mvtiles({"fromsrc", "-", "back.cga"}, slow);
+    ASSERT_EQ(back.Exit, 0) << back.Err;
+    EXPECT_EQ(Text(ReadBytes("back.cga")), bank);
+}
+
 TEST_F(MvtilesProgram, FifoIsReadOnceItsWriterComes)
 {
     const std::string bank = Text(TwoTileBank());
