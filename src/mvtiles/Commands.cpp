@@ -30,7 +30,7 @@ const char* const Usage = R"(usage:
       flip-h, flip-v, rotate (a quarter turn counter-clockwise), invert, offset,
       shift DX DY (the picture moves DX columns left and DY rows up; negative: right, down),
       fill C, change L R (colour L becomes R)
-  mvtiles info TILES              what a tiles file holds
+  mvtiles info TILES              what a tiles file holds, or what else the file looks like
   mvtiles history FILE            the versions of FILE that saves replaced, newest (1) first
   mvtiles restore FILE N [--to OTHER]
                                   writes version N back to FILE (or to OTHER)
