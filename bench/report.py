@@ -43,6 +43,9 @@ SECTIONS = [
         ("Command/frompng_bmp", "Command/true", None, None, None),
         ("Command/frompng_png", "Command/true", None, None, None),
     ]),
+    ("Pictures: a 16 x 16 PNG with 8 MiB of compressed data after its rows, against the plain one", [
+        ("DecodeSmallPng/ExtraCompressed8MiB", "DecodeSmallPng/Plain", None, None, None),
+    ]),
     ("Start-up under Xvfb, against the minimal Qt program", [
         ("Startup/editor", "Startup/minimal", 1.15, None, None),
         ("Resident/editor", "Resident/minimal", 1.10, None, None),

@@ -19,6 +19,7 @@ int Info(const TArguments& args, std::ostream& out);
 
 // SourceCommands.cpp
 int ToSource(const TArguments& args, std::ostream& out);
+int FromSource(const TArguments& args, std::ostream& out);
 
 // MapCommands.cpp
 int Slice(const TArguments& args, std::ostream& out);

@@ -42,8 +42,29 @@ std::optional<TFile> OpenInput(const std::string& name)
     return file;
 }
 
-// FILE@N names version N of FILE's history, where no file has that very name.
 std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& name)
+{
+    const auto version = VersionNamed(name);
+    if (!version)
+        return std::nullopt;
+    const std::string& file = version->File;
+    const std::string& number = version->Number;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        if (number.size() < 7)
+            bytes = ReadVersion(file, std::stoul(number));
+    } catch (const THistoryError& e) {
+        throw InputError(name, e.what());
+    }
+    if (!bytes)
+        throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
+                                   KeptVersionsHint(file));
+    return bytes;
+}
+
+} // namespace
+
+std::optional<TVersionReference> VersionNamed(const std::string& name)
 {
     const auto at = name.rfind('@');
     struct stat st
@@ -53,22 +74,8 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
         name.find_first_not_of("0123456789", at + 1) != std::string::npos ||
         FileSystem().Lstat(name, &st) == 0)
         return std::nullopt;
-    const std::string file = name.substr(0, at);
-    const std::string number = name.substr(at + 1);
-    std::optional<std::vector<std::uint8_t>> version;
-    try {
-        if (number.size() < 7)
-            version = ReadVersion(file, std::stoul(number));
-    } catch (const THistoryError& e) {
-        throw InputError(name, e.what());
-    }
-    if (!version)
-        throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
-                                   KeptVersionsHint(file));
-    return version;
+    return TVersionReference{name.substr(0, at), name.substr(at + 1)};
 }
-
-} // namespace
 
 std::string KeptVersionsHint(const std::string& file)
 {
@@ -154,7 +161,12 @@ void SaveBank(const std::string& name, const TBank& bank, std::ostream& out)
 {
     TTilesImage image{};
     PackBank(bank, image);
-    const auto end = image.begin() + static_cast<std::ptrdiff_t>(SavedByteCount(image));
+    // A new bank ends at its last tile in use (the editor's save adds a record when that tile's
+    // last byte is not zero), and an all-black one is one record, as the editor saves it.
+    int records = TileCount;
+    while (records > 1 && bank[records - 1] == TTile{})
+        --records;
+    const auto end = image.begin() + records * TileRecordBytes;
     WriteOutput(name, std::vector<std::uint8_t>(image.begin(), end), out);
 }
 

@@ -21,6 +21,14 @@ std::string OutputName(const std::string& name);
 // "(2 are kept; see mvtiles history)".
 std::string KeptVersionsHint(const std::string& file);
 
+// "FILE@N" read as version N of FILE's history: where no file has that very name.
+struct TVersionReference
+{
+    std::string File;
+    std::string Number; // the digits as given
+};
+std::optional<TVersionReference> VersionNamed(const std::string& name);
+
 // An input opened for reading only; "-" is standard input, and "FILE@N" (when no file has that
 // very name) version N of FILE's history. Read to its end, never by its size.
 class TInput
@@ -48,7 +56,7 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
 TBank LoadBank(const std::string& name);
 // The bank from the first 8192 of the bytes (the rest black).
 TBank BankFromBytes(const std::vector<std::uint8_t>& bytes);
-// The bank's bytes as the editor saves them.
+// A new bank's bytes: its tiles up to the last one in use (at least one).
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 
 // A single-tile file: its first 256 bytes, each byte's low two bits; a shorter file is refused.

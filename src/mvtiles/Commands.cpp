@@ -28,17 +28,24 @@ const char* const Usage = R"(usage:
   mvtiles tile frompng PICTURE MRV [READING]
                                   a 16 x 16 picture (or N times) into MRV
   mvtiles apply TILES (--tile N | --all) COMMAND...
-                                  whole-tile commands, in order, written back:
+                                  whole-tile commands, in order, written back (--all: every
+                                  tile the file holds; the file keeps its length):
       flip-h, flip-v, rotate (a quarter turn counter-clockwise), invert, offset,
       shift DX DY (the picture moves DX columns left and DY rows up; negative: right, down),
       fill C, change L R (colour L becomes R)
-  mvtiles info TILES              what a tiles file holds
+  mvtiles info TILES              what a tiles file holds, or what else the file looks like
   mvtiles history FILE            the versions of FILE that saves replaced, newest (1) first
   mvtiles restore FILE N [--to OTHER]
                                   writes version N back to FILE (or to OTHER)
-  mvtiles tosrc BANK [OUT] [--format c|asm] [--name IDENT] [--tile N]
-                                  the bank's bytes (or tile N's 64) as C or NASM/MASM source;
+  mvtiles tosrc BANK [OUT] [--format c|h|asm] [--name IDENT] [--tile N] [--mask C]
+                                  the bank's tiles (or tile N) as C or NASM/MASM source: c the
+                                  arrays, h a header declaring them for any number of files;
+                                  --mask C adds IDENT_mask, 11 where a pixel is colour C;
                                   IDENT defaults to the file's name, OUT to standard output
+  mvtiles fromsrc SOURCE BANK [--name IDENT] [--rows N] [--first T]
+                                  the bytes of a C array or of assembler data lines (the first
+                                  array, or IDENT) into BANK from tile T: 4 bytes a row, N rows
+                                  a tile (default 16, the rest black)
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [READING] [--pad [C]]
                                   cuts a picture (sides multiples of 16) into tiles: a tile
                                   the bank has keeps its number, a new one takes the next free
@@ -80,7 +87,7 @@ const std::map<std::string, TCommand>& Commands()
         {"topng", ToPng},      {"frompng", FromPng},     {"info", Info},
         {"tile", TileCommand}, {"apply", Apply},         {"tosrc", ToSource},
         {"slice", Slice},      {"map", DrawMap},         {"history", HistoryCommand},
-        {"restore", Restore},  {"thumbnail", Thumbnail},
+        {"restore", Restore},  {"thumbnail", Thumbnail}, {"fromsrc", FromSource},
     };
     return commands;
 }

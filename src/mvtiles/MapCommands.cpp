@@ -1,5 +1,6 @@
 // mvtiles slice and map: a picture cut into the bank's tiles and a map of their numbers, and a
 // map drawn with the bank's tiles.
+#include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -96,17 +95,6 @@ int AfterLastTileInUse(const TBank& bank)
     return 0;
 }
 
-// The bank to slice into; a file that does not exist yet is an empty bank.
-TBank BankToSliceInto(const std::string& name)
-{
-    struct stat st
-    {
-    };
-    if (::stat(name.c_str(), &st) != 0 && errno == ENOENT)
-        return TBank{};
-    return LoadBank(name);
-}
-
 std::vector<std::uint8_t> MapSource(const TSliced& sliced, const TTileGrid& grid,
                                     const std::string& pictureName, const std::string& bankName,
                                     const std::string& mapName)
@@ -139,10 +127,10 @@ int Slice(const TArguments& args, std::ostream& out)
     const std::string& mapName = line.File(2);
     if (bankName == "-")
         throw UsageError("-", "BANK is read and written, so it must be a file");
+    const TBankToRewrite bank = ReadBankToRewrite(bankName, "slice", true);
     const TTileGrid grid = ReadPictureArgument(line, MapLimit, ImageToTiles);
-    const TBank bank = BankToSliceInto(bankName);
 
-    TSlicer slicer(bank, line.Number("--first").value_or(AfterLastTileInUse(bank)));
+    TSlicer slicer(bank.Bank, line.Number("--first").value_or(AfterLastTileInUse(bank.Bank)));
     if (auto error = slicer.Place(grid.Cells))
         throw InputError(bankName, *error);
     const TSliced sliced = slicer.Result();
@@ -150,7 +138,10 @@ int Slice(const TArguments& args, std::ostream& out)
     // The map first: should the bank's write then fail, the bank is still the one it maps.
     WriteOutput(mapName,
                 source ? MapSource(sliced, grid, pictureName, bankName, mapName) : sliced.Map, out);
-    SaveBank(bankName, sliced.Bank, out);
+    // The bank keeps its length, and grows to hold every tile the map names.
+    const int named =
+        sliced.Map.empty() ? 0 : *std::max_element(sliced.Map.begin(), sliced.Map.end()) + 1;
+    WriteBankRecords(bankName, sliced.Bank, std::max(bank.Records, named), out);
     return 0;
 }
 

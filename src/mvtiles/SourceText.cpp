@@ -1,8 +1,9 @@
 // Identifiers, safe comments and byte lines for C and assembler output.
 #include "mvtiles/SourceText.h"
 
+#include "mvtiles/ReservedNames.h"
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -11,20 +12,6 @@ namespace {
 bool IsWordChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool IsKeyword(const std::string& word)
-{
-    static const std::array<const char*, 44> keywords = {
-        "auto",           "break",        "case",     "char",     "const",      "continue",
-        "default",        "do",           "double",   "else",     "enum",       "extern",
-        "float",          "for",          "goto",     "if",       "inline",     "int",
-        "long",           "register",     "restrict", "return",   "short",      "signed",
-        "sizeof",         "static",       "struct",   "switch",   "typedef",    "union",
-        "unsigned",       "void",         "volatile", "while",    "_Alignas",   "_Alignof",
-        "_Atomic",        "_Bool",        "_Complex", "_Generic", "_Imaginary", "_Noreturn",
-        "_Static_assert", "_Thread_local"};
-    return std::any_of(keywords.begin(), keywords.end(), [&](const char* k) { return word == k; });
 }
 
 std::string ByteText(std::uint8_t b, TSourceFormat format, bool decimal)
@@ -43,8 +30,20 @@ std::string ByteText(std::uint8_t b, TSourceFormat format, bool decimal)
 
 bool IsIdentifier(const std::string& word)
 {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 128 && IsWordChar(c); };
     return !word.empty() && !std::isdigit(static_cast<unsigned char>(word[0])) &&
-           std::all_of(word.begin(), word.end(), IsWordChar) && !IsKeyword(word);
+           std::all_of(word.begin(), word.end(), ascii);
+}
+
+std::optional<std::string> WhyUnusable(const std::string& identifier)
+{
+    if (const auto why = WhyReserved(identifier))
+        return identifier + " is " + *why;
+    // A constant named after the array may fall under one of C's kept prefixes (SIG_, LC_...).
+    for (const char* suffix : {"_TILES", "_mask", "_WIDTH", "_HEIGHT"})
+        if (const auto why = WhyReserved(identifier + suffix))
+            return identifier + suffix + " is " + *why;
+    return std::nullopt;
 }
 
 std::string IdentifierFrom(const std::string& fileName, const std::string& fallback)
@@ -60,9 +59,10 @@ std::string IdentifierFrom(const std::string& fileName, const std::string& fallb
         word += IsWordChar(c) && static_cast<unsigned char>(c) < 128 ? c : '_';
     if (std::all_of(word.begin(), word.end(), [](char c) { return c == '_'; }))
         return fallback;
-    if (std::isdigit(static_cast<unsigned char>(word[0])))
-        word = "_" + word;
-    return IsKeyword(word) ? word + "_" + fallback : word;
+    if (!WhyUnusable(word) && IsIdentifier(word))
+        return word;
+    const std::string prefixed = fallback + "_" + word;
+    return WhyUnusable(prefixed) ? fallback : prefixed;
 }
 
 std::string CommentText(const std::string& text)

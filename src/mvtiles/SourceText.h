@@ -3,14 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Whether the word can name a C (and assembler) symbol: a letter or "_" first, then letters,
-// digits and "_", and not one of C's keywords.
+// Whether the word is an identifier by its letters: an ASCII letter or "_" first, then
+// letters, digits and "_".
 bool IsIdentifier(const std::string& word);
-// An identifier made from a file's name without its folder and extension; `fallback` when none
-// can be made (standard input, a name of symbols only).
+// Why the identifier cannot name a source's array, or the constants and arrays named after it
+// (IDENT_TILES, IDENT_mask, IDENT_WIDTH, IDENT_HEIGHT), in C and in assembler; nullopt when
+// it can.
+std::optional<std::string> WhyUnusable(const std::string& identifier);
+// An identifier made from a file's name without its folder and extension, behind the prefix
+// `fallback` + "_" when it is unusable as it is; `fallback` when none can be made (standard
+// input, a name of symbols only).
 std::string IdentifierFrom(const std::string& fileName, const std::string& fallback);
 
 // The text with what could end or nest a comment (a newline, "*/", "/*") or confuse a reader

@@ -1,6 +1,7 @@
 // PNG encoding and decoding: truecolour pictures written through QImage; palette pictures
-// written, and every picture read, through libpng, which writes two bits a pixel (QImage cannot)
-// and reports through our own handlers rather than on standard error.
+// written, and every picture read, through libpng, which writes two bits a pixel (QImage cannot),
+// reports through our own handlers rather than on standard error, and reads progressively, so
+// that decoding stops where the image data does.
 #include "platform/ImageFile.h"
 
 #include "platform/Canvas.h"
@@ -12,6 +13,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <png.h>
 
 TRgbImage MakeImage(int width, int height, TColor fill)
@@ -158,48 +160,78 @@ std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes)
 
 namespace {
 
-struct TPngSource
-{
-    const std::vector<std::uint8_t>& Bytes;
-    std::size_t At = 0;
-};
-
-void TakeBytes(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
-    if (length > source->Bytes.size() - source->At)
-        png_error(png, "cut short");
-    std::memcpy(out, source->Bytes.data() + source->At, length);
-    source->At += length;
-}
-
 // A TColor's bytes in memory are red, green, blue, zero: libpng's RGB with a zero filler.
 static_assert(std::endian::native == std::endian::little);
 
-// Decodes every colour type, depth and interlacing into eight-bit RGBA (a palette's
-// transparent entries as alpha), straight into the image's pixels, alpha in the top byte; false
-// when libpng gave up. As in WritePalettePng, nothing with a destructor lives here.
-bool ReadRgbPng(png_structp png, png_infop info, TRgbImage& image, std::vector<png_bytep>& rows)
+// The picture being read by libpng's progressive reader, which is handed the bytes a block at a
+// time. Done once the last row of the last pass has come; no block after that one is handed
+// over, and within it libpng inflates nothing past the last row, so no input makes it inflate
+// more than the picture's own rows. (Pausing libpng from the row callback instead makes it spin
+// when compressed data follows the last row.)
+struct TPngRead
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_read_info(png, info);
-    const auto width = static_cast<int>(png_get_image_width(png, info));
-    const auto height = static_cast<int>(png_get_image_height(png, info));
+    TRgbImage Image;
+    bool Interlaced = false;
+    bool Done = false;
+    bool OutOfMemory = false;
+};
+
+// Every colour type, depth and interlacing as eight-bit RGBA (a palette's transparent entries
+// as alpha), alpha in the top byte.
+void OnPngInfo(png_structp png, png_infop info)
+{
+    auto* read = static_cast<TPngRead*>(png_get_progressive_ptr(png));
+    read->Interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    image = MakeImage(width, height, 0);
-    rows.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
-            image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    return true;
+    // No exception may cross libpng's frames: a failed allocation ends the read instead.
+    try {
+        read->Image = MakeImage(static_cast<int>(png_get_image_width(png, info)),
+                                static_cast<int>(png_get_image_height(png, info)), 0);
+    } catch (const std::bad_alloc&) {
+        read->OutOfMemory = true;
+    }
+    if (read->OutOfMemory)
+        png_error(png, "out of memory");
+}
+
+// With interlace handling, libpng calls this for every row of all seven passes (new_row null
+// where a pass adds nothing), so the last call is the last row of pass 6, or of pass 0.
+void OnPngRow(png_structp png, png_bytep newRow, png_uint_32 number, int pass)
+{
+    auto* read = static_cast<TPngRead*>(png_get_progressive_ptr(png));
+    TRgbImage& image = read->Image;
+    if (number >= static_cast<png_uint_32>(image.Height))
+        return;
+    auto* row = reinterpret_cast<png_bytep>(image.Pixels.data() +
+                                            static_cast<std::size_t>(number) * image.Width);
+    png_progressive_combine_row(png, row, newRow);
+    if (number + 1 == static_cast<png_uint_32>(image.Height) && pass == (read->Interlaced ? 6 : 0))
+        read->Done = true;
+}
+
+void OnPngEnd(png_structp, png_infop) {}
+
+// Hands libpng the bytes until the picture is whole; false when libpng gave up or the bytes
+// ended first. As in WritePalettePng, nothing with a destructor lives here.
+bool ReadRgbPng(png_structp png, png_infop info, const std::vector<std::uint8_t>& bytes,
+                TPngRead& read)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    // Text, profiles and other side chunks are skipped unread: none changes the pixels, and
+    // compressed ones would cost inflating.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_progressive_read_fn(png, &read, OnPngInfo, OnPngRow, OnPngEnd);
+    constexpr std::size_t block = 65536;
+    for (std::size_t at = 0; at < bytes.size() && !read.Done; at += block)
+        png_process_data(png, info, const_cast<png_bytep>(bytes.data() + at),
+                         std::min(block, bytes.size() - at));
+    return read.Done;
 }
 
 } // namespace
@@ -209,20 +241,17 @@ std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes,
 {
     if (!PngHeaderSize(bytes))
         return std::nullopt;
-    TPngSource source{bytes};
-    TRgbImage image;
-    std::vector<png_bytep> rows;
+    TPngRead read;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool read = false;
-    if (info) {
-        png_set_read_fn(png, &source, TakeBytes);
-        read = ReadRgbPng(png, info, image, rows);
-    }
+    const bool whole = info && ReadRgbPng(png, info, bytes, read);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!read)
+    if (read.OutOfMemory)
+        throw std::bad_alloc();
+    if (!whole)
         return std::nullopt;
+    TRgbImage& image = read.Image;
     if (alpha)
         alpha->resize(image.Pixels.size());
     for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
@@ -230,7 +259,7 @@ std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes,
             (*alpha)[i] = static_cast<std::uint8_t>(image.Pixels[i] >> 24);
         image.Pixels[i] &= 0xFFFFFF;
     }
-    return image;
+    return std::move(image);
 }
 
 namespace {

@@ -53,9 +53,11 @@ struct TPngSize
 constexpr std::size_t PngHeaderBytes = 24;
 std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes);
 
-// Any PNG as eight-bit RGB; nullopt when the bytes are not a whole PNG. Each pixel's alpha
-// (255 where opaque, 0 for a palette entry marked transparent) goes to `alpha` when given.
-// It takes the memory the header's size needs, so check that size first.
+// Any PNG as eight-bit RGB; nullopt when the bytes do not hold a PNG's whole image. Each
+// pixel's alpha (255 where opaque, 0 for a palette entry marked transparent) goes to `alpha`
+// when given. Nothing after the image data is read, so the time taken follows the picture's
+// size, whatever follows it. It takes the memory the header's size needs, so check that size
+// first.
 std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes,
                                    std::vector<std::uint8_t>* alpha = nullptr);
 

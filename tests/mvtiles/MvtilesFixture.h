@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EditorFixture.h"
+#include "files/TilesFormat.h"
 #include "mvtiles/Commands.h"
 #include "platform/ImageFile.h"
 
@@ -25,6 +26,14 @@ protected:
             for (int i = 0; i < TilePixels; ++i)
                 bank[n][i] = static_cast<std::uint8_t>((i * 5 + n * 3 + i / 17) & 3);
         return bank;
+    }
+
+    // The bank's first `records` tiles as a file holds them.
+    static std::vector<std::uint8_t> BankFile(const TBank& bank, int records)
+    {
+        TTilesImage image{};
+        PackBank(bank, image);
+        return std::vector<std::uint8_t>(image.begin(), image.begin() + records * TileRecordBytes);
     }
 
     void WritePicture(const std::string& name, const TRgbImage& image)

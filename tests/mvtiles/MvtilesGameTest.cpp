@@ -145,9 +145,10 @@ TEST_P(MvtilesPalette, ShowsItsColoursAndReadsBack)
     args = {"frompng", "p.png", "given.cga"};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     ASSERT_EQ(Run(args), ExitOk) << err.str();
-    EXPECT_EQ(ReadBytes("given.cga"), ReadBytes("t.cga"));
+    // A new bank ends at its last tile in use.
+    EXPECT_EQ(ReadBytes("given.cga"), BankFile(bank, 10));
     ASSERT_EQ(Run({"frompng", "p.png", "found.cga"}), ExitOk) << err.str();
-    EXPECT_EQ(ReadBytes("found.cga"), ReadBytes("t.cga"));
+    EXPECT_EQ(ReadBytes("found.cga"), BankFile(bank, 10));
 
     args = {"tile", "topng", "-", "tile.png", "--scale", "3"};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
@@ -304,8 +305,8 @@ TEST_F(MvtilesSlice, PictureBecomesMapAndBankAndTheMapDrawsItBack)
     expected[7] = B;
     expected[8] = D;
     expected[10] = E;
-    ASSERT_EQ(WriteTilesFile("expected.cga", expected), TWriteResult::Written);
-    EXPECT_EQ(ReadBytes("bank.cga"), ReadBytes("expected.cga"));
+    // The bank grows to hold the tiles the map names, and no further.
+    EXPECT_EQ(ReadBytes("bank.cga"), BankFile(expected, 11));
 
     ASSERT_EQ(Run({"map", "level.map", "bank.cga", "again.png", "--width", "4"}), ExitOk)
         << err.str();
@@ -318,7 +319,7 @@ TEST_F(MvtilesSlice, PictureBecomesMapAndBankAndTheMapDrawsItBack)
 
     // Again into the bank that now has them all: nothing new, the same map, as C.
     ASSERT_EQ(Run({"slice", "level.png", "bank.cga", "level.h", "--map-format", "c"}), ExitOk);
-    EXPECT_EQ(ReadBytes("bank.cga"), ReadBytes("expected.cga"));
+    EXPECT_EQ(ReadBytes("bank.cga"), BankFile(expected, 11));
     EXPECT_EQ(ReadText("level.h"), "/* level.png cut into the tiles of bank.cga: 4 x 2 cells, "
                                    "row by row */\n"
                                    "#define level_WIDTH 4\n"
@@ -341,8 +342,7 @@ TEST_F(MvtilesSlice, NewTilesGoFromTheFirstSlotGivenAndANewBankIsMade)
     TBank fresh{};
     fresh[0] = A;
     fresh[1] = B;
-    ASSERT_EQ(WriteTilesFile("fresh.cga", fresh), TWriteResult::Written);
-    EXPECT_EQ(ReadBytes("new.cga"), ReadBytes("fresh.cga"));
+    EXPECT_EQ(ReadBytes("new.cga"), BankFile(fresh, 2));
 }
 
 TEST_F(MvtilesSlice, OverflowingBankWritesNothing)

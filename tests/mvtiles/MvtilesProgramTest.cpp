@@ -2,7 +2,6 @@
 // slowly, FIFOs, a full output, and nothing on standard error but its own line.
 #include "EditorFixture.h"
 #include "RunProgram.h"
-#include "files/TilesFile.h"
 #include "mvtiles/PngConvert.h"
 
 #include <fcntl.h>
@@ -29,11 +28,10 @@ protected:
     // Two tiles with something in them, so a reader that stops early shows black.
     std::vector<std::uint8_t> TwoTileBank()
     {
-        TBank bank{};
-        bank[0].fill(1);
-        bank[1].fill(2);
-        EXPECT_EQ(WriteTilesFile("bank.cga", bank), TWriteResult::Written);
-        return ReadBytes("bank.cga");
+        std::vector<std::uint8_t> bank(64, 0x55);
+        bank.resize(128, 0xAA);
+        WriteBytes("bank.cga", bank);
+        return bank;
     }
 };
 
@@ -50,7 +48,7 @@ TEST_F(MvtilesProgram, DashIsStandardInputAndStandardOutput)
     EXPECT_EQ(back.Out, bank);
 
     const TProgramRun info = Mvtiles({"info", "-"}, {{bank}, 0, ""});
-    EXPECT_EQ(info.Out, "standard input: 192 bytes, 3 whole tile records\n"
+    EXPECT_EQ(info.Out, "standard input: 128 bytes, 2 whole tile records\n"
                         "tiles not all black: 0 1\n");
     EXPECT_FALSE(Exists("-"));
 }
@@ -70,6 +68,19 @@ TEST_F(MvtilesProgram, SlowPipesAreReadToTheirEnd)
     const TProgramRun back = Mvtiles({"frompng", "-", "again.cga"}, slowPicture);
     ASSERT_EQ(back.Exit, 0) << back.Err;
     EXPECT_EQ(Text(ReadBytes("again.cga")), bank);
+}
+
+// A source is only read, so it may come through a pipe, in pieces, to its end.
+TEST_F(MvtilesProgram, SourceComesThroughAPipe)
+{
+    const std::string bank = Text(TwoTileBank());
+    const TProgramRun source = Mvtiles({"tosrc", "bank.cga", "-", "--format", "asm"});
+    ASSERT_EQ(source.Exit, 0) << source.Err;
+    const std::size_t half = source.Out.size() / 2;
+    const TProgramInput slow{{source.Out.substr(0, half), source.Out.substr(half)}, 200, ""};
+    const TProgramRun back = Mvtiles({"fromsrc", "-", "back.cga"}, slow);
+    ASSERT_EQ(back.Exit, 0) << back.Err;
+    EXPECT_EQ(Text(ReadBytes("back.cga")), bank);
 }
 
 TEST_F(MvtilesProgram, FifoIsReadOnceItsWriterComes)

@@ -369,6 +369,31 @@ INSTANTIATE_TEST_SUITE_P(
                   ExitBadInput,
                   "huge.png: picture is 100000 x 100000, larger than a 64-times tile "
                   "(1024 x 1024)"},
+        ErrorCase{"NameNotAnIdentifier",
+                  {"tosrc", "t.cga", "t.c", "--name", "9lives"},
+                  ExitBadUsage,
+                  "--name 9lives: IDENT must be a C identifier: a letter or _ first, then "
+                  "letters, digits and _" +
+                      SeeHelp},
+        // A name given is what the game's code calls the array, so it is refused, not changed.
+        ErrorCase{"NameOfTheEntryPoint",
+                  {"tosrc", "t.cga", "t.c", "--name", "main"},
+                  ExitBadUsage,
+                  "--name main: main is the C program's entry point, so the source would not "
+                  "build; choose another, such as tiles_main" +
+                      SeeHelp},
+        ErrorCase{"NameOfARegister",
+                  {"tosrc", "t.cga", "t.asm", "--format", "asm", "--name", "AX"},
+                  ExitBadUsage,
+                  "--name AX: AX is an assembler register, instruction or directive, so the "
+                  "source would not build; choose another, such as tiles_AX" +
+                      SeeHelp},
+        ErrorCase{"NameWhoseConstantIsKept",
+                  {"tosrc", "t.cga", "t.c", "--name", "LC"},
+                  ExitBadUsage,
+                  "--name LC: LC_TILES is kept by C for its library, so the source would not "
+                  "build; choose another, such as tiles_LC" +
+                      SeeHelp},
         ErrorCase{"ShortTileFile",
                   {"tile", "topng", "short.mrv", "p.png"},
                   ExitBadInput,

@@ -1,0 +1,25 @@
+// What a file that mvtiles info is given looks like, when it may not be a tiles file at all.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TFileKind
+{
+    // What it looks like and which command reads it: "a PNG picture, not a tiles file; mvtiles
+    // frompng and slice read it".
+    std::string Description;
+    // Sure enough that the file's tiles are not worth listing (a signature, a BSAVE header
+    // that agrees with the size), rather than a size that merely fits.
+    bool Sure = false;
+};
+
+// The kind the first bytes and the size (when known) tell; nullopt for what reads as a bank.
+std::optional<TFileKind> KindOfFile(const std::vector<std::uint8_t>& head,
+                                    std::optional<std::uint64_t> size);
+
+// How many bytes a file starting with `head` must be read to, for KindOfFile to tell from the
+// bytes alone: a BSAVE header's length, plus one byte past it.
+std::size_t BytesToTellKind(const std::vector<std::uint8_t>& head);
