@@ -2,7 +2,7 @@
 #pragma once
 
 #include "files/TilesFormat.h"
-#include "platform/FileIO.h"
+#include "system/SafeWrite.h"
 
 #include <string>
 

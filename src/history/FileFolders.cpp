@@ -1,7 +1,7 @@
 // Finding and making a file's folder, and listing its versions.
 #include "history/FileFolders.h"
 
-#include "platform/Digest.h"
+#include "system/Digest.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,6 +5,7 @@
 
 #include "history/StateFolder.h"
 #include "history/VersionNames.h"
+#include "system/SafeWrite.h"
 
 #include <cstdint>
 #include <functional>

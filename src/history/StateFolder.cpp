@@ -1,7 +1,7 @@
 // Opening the history's folders and files without following anyone's links.
 #include "history/StateFolder.h"
 
-#include "platform/Temporaries.h"
+#include "system/Temporaries.h"
 
 #include <cerrno>
 #include <cstdlib>

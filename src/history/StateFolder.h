@@ -2,7 +2,7 @@
 // through a link, and each checked to be this user's alone before it is used.
 #pragma once
 
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 
 #include <cstdint>
 #include <optional>

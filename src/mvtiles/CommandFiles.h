@@ -5,8 +5,8 @@
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PngConvert.h"
-#include "platform/FileIO.h"
-#include "platform/ImageFile.h"
+#include "system/FileIO.h"
+#include "pictures/ImageFile.h"
 
 #include <cstdint>
 #include <iosfwd>

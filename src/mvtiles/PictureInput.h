@@ -6,7 +6,7 @@
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PngConvert.h"
 #include "pictures/PictureFormats.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <optional>
 #include <string>

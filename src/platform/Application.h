@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 #include "platform/Input.h"
 
 #include <exception>

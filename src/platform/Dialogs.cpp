@@ -2,7 +2,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Application.h"
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 #include "platform/QtBridge.h"
 
 #include <QApplication>

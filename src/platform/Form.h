@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Controls.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "platform/Menus.h"
 #include "platform/RepaintPasses.h"
 #include "platform/Timer.h"

@@ -1,7 +1,8 @@
 // Conversions between the layer's plain types and Qt's; included by the layer's sources only.
 #pragma once
 
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
+#include "platform/Canvas.h"
 #include "platform/Types.h"
 
 #include <QColor>
@@ -77,4 +78,13 @@ inline int ClampTo16(double v)
     return static_cast<int>(std::floor(v));
 }
 
-QImage ImageToQt(const TRgbImage& image);
+inline QImage ImageToQt(const TRgbImage& image)
+{
+    QImage q(image.Width, image.Height, QImage::Format_RGB32);
+    for (int y = 0; y < image.Height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(q.scanLine(y));
+        for (int x = 0; x < image.Width; ++x)
+            row[x] = ToArgb(image.At(x, y));
+    }
+    return q;
+}

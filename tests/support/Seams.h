@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-#include "platform/FileIO.h"
+#include "system/SafeWrite.h"
 #include "platform/Input.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 // Error codes, the file-system seam and reading handles.
-#include "platform/FileIO.h"
-#include "platform/FileTransfer.h"
+#include "system/FileIO.h"
+#include "system/FileTransfer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // The safe replacing write: a private temporary file beside the target, given the target's owner
 // and mode, flushed and renamed over it; written in place where a rename would be wrong.
-#include "platform/Digest.h"
-#include "platform/FileIO.h"
-#include "platform/FileTransfer.h"
-#include "platform/Temporaries.h"
+#include "system/Digest.h"
+#include "system/SafeWrite.h"
+#include "system/FileTransfer.h"
+#include "system/Temporaries.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // PNG images in memory: encoding and decoding, with no file access of their own.
 #pragma once
 
-#include "platform/Types.h"
+#include "core/Types.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,7 +60,3 @@ std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes);
 // first.
 std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes,
                                    std::vector<std::uint8_t>* alpha = nullptr);
-
-// Drops the toolkit's own warnings (libpng's among them), for a command-line tool whose
-// standard error holds its own lines only.
-void SilenceToolkitMessages();

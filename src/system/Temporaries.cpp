@@ -1,7 +1,7 @@
 // Unnamed and locked temporary files, and the removal of killed writers' leftovers.
-#include "platform/Temporaries.h"
+#include "system/Temporaries.h"
 
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,14 +1,8 @@
-// PNG encoding and decoding: truecolour pictures written through QImage; palette pictures
-// written, and every picture read, through libpng, which writes two bits a pixel (QImage cannot),
-// reports through our own handlers rather than on standard error, and reads progressively, so
-// that decoding stops where the image data does.
-#include "platform/ImageFile.h"
+// PNG encoding and decoding through libpng alone, which writes two bits a pixel, reports through
+// our own handlers rather than on standard error, and reads progressively, so that decoding
+// stops where the image data does.
+#include "pictures/ImageFile.h"
 
-#include "platform/Canvas.h"
-#include "platform/QtBridge.h"
-
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
@@ -33,27 +27,6 @@ TIndexedImage MakeIndexedImage(int width, int height, std::vector<TColor> colors
     image.Colors = std::move(colors);
     image.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
     return image;
-}
-
-QImage ImageToQt(const TRgbImage& image)
-{
-    QImage q(image.Width, image.Height, QImage::Format_RGB32);
-    for (int y = 0; y < image.Height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(q.scanLine(y));
-        for (int x = 0; x < image.Width; ++x)
-            row[x] = ToArgb(image.At(x, y));
-    }
-    return q;
-}
-
-std::vector<std::uint8_t> EncodePng(const TRgbImage& image)
-{
-    const QImage q = ImageToQt(image);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    q.save(&buffer, "PNG");
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 namespace {
@@ -113,7 +86,47 @@ bool WritePalettePng(png_structp png, png_infop info, const TIndexedImage& image
     return true;
 }
 
+// The truecolour rows, each TColor's zero byte dropped by libpng as a filler.
+bool WriteRgbPng(png_structp png, png_infop info, const TRgbImage& image)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width),
+                 static_cast<png_uint_32>(image.Height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.Height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(
+                               image.Pixels.data() + static_cast<std::size_t>(y) * image.Width));
+    png_write_end(png, info);
+    return true;
+}
+
+// Runs one of the writers above into a vector of bytes.
+template <class Write> std::vector<std::uint8_t> WritePng(Write write)
+{
+    std::vector<std::uint8_t> out;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info) {
+        png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+        written = write(png, info);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written)
+        throw std::bad_alloc();
+    return out;
+}
+
 } // namespace
+
+std::vector<std::uint8_t> EncodePng(const TRgbImage& image)
+{
+    return WritePng([&](png_structp png, png_infop info) { return WriteRgbPng(png, info, image); });
+}
 
 std::vector<std::uint8_t> EncodePng(const TIndexedImage& image)
 {
@@ -124,19 +137,9 @@ std::vector<std::uint8_t> EncodePng(const TIndexedImage& image)
                                     static_cast<png_byte>((c >> 8) & 0xFF),
                                     static_cast<png_byte>((c >> 16) & 0xFF)});
     std::vector<png_byte> packed(static_cast<std::size_t>((image.Width * bits + 7) / 8));
-    std::vector<std::uint8_t> out;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info) {
-        png_set_write_fn(png, &out, AppendBytes, FlushNothing);
-        written = WritePalettePng(png, info, image, palette.data(), bits, packed);
-    }
-    png_destroy_write_struct(&png, &info);
-    if (!written)
-        throw std::bad_alloc();
-    return out;
+    return WritePng([&](png_structp png, png_infop info) {
+        return WritePalettePng(png, info, image, palette.data(), bits, packed);
+    });
 }
 
 std::optional<TPngSize> PngHeaderSize(const std::vector<std::uint8_t>& bytes)
@@ -260,15 +263,4 @@ std::optional<TRgbImage> DecodePng(const std::vector<std::uint8_t>& bytes,
         image.Pixels[i] &= 0xFFFFFF;
     }
     return std::move(image);
-}
-
-namespace {
-
-void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
-
-void SilenceToolkitMessages()
-{
-    qInstallMessageHandler(DropMessage);
 }

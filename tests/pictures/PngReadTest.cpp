@@ -1,7 +1,7 @@
 // The PNG reader stops where the image data does: whatever follows it (more compressed data,
 // another stream, damaged or missing chunks) is neither inflated nor able to spoil the picture.
 #include "CaseName.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // Helpers shared by the layer's file code; not for use outside src/platform/.
 #pragma once
 
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Text form of the plain types, for messages and test output.
-#include "platform/Types.h"
+#include "core/Types.h"
 
 #include <cstdio>
 
