@@ -5,8 +5,8 @@
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PngConvert.h"
-#include "system/FileIO.h"
 #include "pictures/ImageFile.h"
+#include "system/FileIO.h"
 
 #include <cstdint>
 #include <iosfwd>

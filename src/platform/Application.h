@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-#include "system/FileIO.h"
 #include "platform/Input.h"
+#include "system/FileIO.h"
 
 #include <exception>
 #include <functional>

@@ -2,8 +2,8 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Application.h"
-#include "system/FileIO.h"
 #include "platform/QtBridge.h"
+#include "system/FileIO.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 // A top-level window with a fixed client area, a main menu and key preview.
 #pragma once
 
-#include "platform/Controls.h"
 #include "pictures/ImageFile.h"
+#include "platform/Controls.h"
 #include "platform/Menus.h"
 #include "platform/RepaintPasses.h"
 #include "platform/Timer.h"

@@ -1,7 +1,7 @@
 // The safe replacing write: a private temporary file beside the target, given the target's owner
 // and mode, flushed and renamed over it; written in place where a rename would be wrong.
-#include "system/Digest.h"
 #include "system/SafeWrite.h"
+#include "system/Digest.h"
 #include "system/FileTransfer.h"
 #include "system/Temporaries.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-#include "system/SafeWrite.h"
 #include "platform/Input.h"
+#include "system/SafeWrite.h"
 
 #include <deque>
 #include <optional>
