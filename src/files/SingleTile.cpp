@@ -1,6 +1,6 @@
 // The Edit menu: the copy buffer, and Export Tile and Import Tile.
 #include "files/SingleTile.h"
-#include "platform/Dialogs.h"
+#include "toolkit/Dialogs.h"
 #include "ui/Mainunit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // PNG images in memory: encoding and decoding, with no file access of their own.
 #pragma once
 
-#include "core/Types.h"
+#include "core/Image.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,34 +9,6 @@
 #include <variant>
 #include <vector>
 
-struct TRgbImage
-{
-    int Width = 0;
-    int Height = 0;
-    std::vector<TColor> Pixels; // row by row, Width * Height entries
-
-    TColor At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
-    void Set(int x, int y, TColor c) { Pixels[static_cast<std::size_t>(y * Width + x)] = c; }
-};
-
-// A picture of palette entries: each pixel is an index into Colors (at most 256 of them).
-struct TIndexedImage
-{
-    int Width = 0;
-    int Height = 0;
-    std::vector<TColor> Colors;
-    std::vector<std::uint8_t> Pixels; // row by row, Width * Height entries
-
-    std::uint8_t* Row(int y) { return Pixels.data() + static_cast<std::size_t>(y) * Width; }
-    const std::uint8_t* Row(int y) const
-    {
-        return Pixels.data() + static_cast<std::size_t>(y) * Width;
-    }
-};
-
-TRgbImage MakeImage(int width, int height, TColor fill);
-TIndexedImage MakeIndexedImage(int width, int height, std::vector<TColor> colors,
-                               std::uint8_t fill);
 // A truecolour PNG.
 std::vector<std::uint8_t> EncodePng(const TRgbImage& image);
 // A palette PNG whose entries are Colors in their order, at the fewest bits a pixel that hold

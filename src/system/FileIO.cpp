@@ -278,6 +278,14 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool FolderOfFileExists(const std::string& name)
+{
+    struct stat st
+    {
+    };
+    return FileSystem().Stat(DirectoryOf(name), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool IsMarkedReadOnly(const std::string& name)
 {
     struct stat st

@@ -140,3 +140,5 @@ bool LockWithin(int fd, int waitMs);
 bool IsMarkedReadOnly(const std::string& name);
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string DirectoryOf(const std::string& path);
+// Whether the folder part of a file's name is an existing folder, asked through the seam.
+bool FolderOfFileExists(const std::string& name);

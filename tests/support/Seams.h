@@ -2,8 +2,8 @@
 // on demand.
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/Input.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Input.h"
 #include "system/SafeWrite.h"
 
 #include <deque>
