@@ -2,9 +2,9 @@
 // on demand.
 #pragma once
 
+#include "system/SafeWrite.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Input.h"
-#include "system/SafeWrite.h"
 
 #include <deque>
 #include <optional>
