@@ -28,8 +28,10 @@ void TMain::mEditExportTileClick(TObject*)
     if (!SaveDialog1->Execute())
         return;
     const std::string name = SaveDialog1->FileName;
-    if (WriteSingleTileFile(name, Current()) == TWriteResult::CannotCreate)
+    const TWriteResult saved = WriteSingleTileFile(name, Current());
+    if (saved == TWriteResult::CannotCreate)
         ShowMessage("Failed to save " + name);
+    ThrowIfFailed(saved);
 }
 
 void TMain::mEditImportTileClick(TObject*)

@@ -11,9 +11,9 @@ void StoreColors(const TTile& bytes, TTile& tile)
 
 } // namespace
 
-TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile, int* error)
+TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)
 {
-    return WriteFileSafely(name, tile.data(), tile.size(), error);
+    return WriteFileSafely(name, tile.data(), tile.size());
 }
 
 bool ReadSingleTileFile(const std::string& name, TTile& tile)

@@ -99,7 +99,7 @@ std::optional<THistoryFolder> FindFileFolder(const THistoryFolder& root, const s
         // Made by this save, or by another one just now: either way, look again.
         MakeFileFolder(root, name, key);
     }
-    throw THistoryError("no free history folder for " + key);
+    throw THistoryError("no free history folder for " + key, false, EEXIST);
 }
 
 std::vector<THistoryVersion> VersionsIn(const THistoryFolder& folder)

@@ -101,7 +101,8 @@ void CheckRoom(const THistoryFolder& folder, const struct stat& old, std::uint64
         Blocks(size, block) + (sameDisk ? Blocks(stillToWrite, block) : 0) + 2;
     if (disk.f_bavail < need)
         throw THistoryError("too little room on the disk to keep it beside the save (" +
-                            std::to_string(disk.f_bavail * block / 1024) + " KiB free)");
+                                std::to_string(disk.f_bavail * block / 1024) + " KiB free)",
+                            false, ENOSPC);
 }
 
 // A hard link of the old file costs no room and no copy: used where the file will no longer
@@ -167,7 +168,7 @@ std::unique_ptr<TKeeping> Keep(const std::string& file, const void* data, std::s
     };
     TDescriptor replaced = OpenReplaced(file, old);
     if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
-        throw THistoryError(file + " is too large to keep");
+        throw THistoryError(file + " is too large to keep", false, EFBIG);
     const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
     // An empty file holds nothing to take back; the same contents replace nothing.
     const auto* newBytes = static_cast<const std::uint8_t*>(data);
@@ -280,14 +281,14 @@ std::string HistoryKey(const std::string& file)
     return absolute;
 }
 
-std::string KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement)
+TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement)
 {
     try {
         auto keeping = Keep(file, replacement.data(), replacement.size(), false);
         keeping->Ended(true);
-        return "";
-    } catch (const std::exception& e) {
-        return e.what();
+        return TWriteResult::Written;
+    } catch (const THistoryError& e) {
+        return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
     }
 }
 

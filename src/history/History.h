@@ -56,8 +56,9 @@ std::string HistoryRoot();
 std::string HistoryKey(const std::string& file);
 
 // Keeps the file's current contents as its newest version, as a save about to write
-// `replacement` would; "" when done (or nothing needed keeping), else the reason.
-std::string KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement);
+// `replacement` would: Written when done (or nothing needed keeping), else Failed with the
+// system's reason and what the history was doing.
+TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement);
 // The file's kept versions, newest first. Throws THistoryError when the history cannot be
 // trusted or read.
 std::vector<THistoryVersion> Versions(const std::string& file);

@@ -11,16 +11,6 @@
 #include <cstring>
 #include <ostream>
 
-namespace {
-
-// The system's words for a failure after a file opened.
-std::string Reason(const EInOutError& e)
-{
-    return e.ErrorCode >= ioErrnoBase ? std::strerror(e.ErrorCode - ioErrnoBase) : e.what();
-}
-
-} // namespace
-
 std::string InputName(const std::string& name)
 {
     return name == "-" ? "standard input" : name;
@@ -104,7 +94,7 @@ std::vector<std::uint8_t> TInput::Read(std::size_t maxBytes)
     try {
         return file->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
-        throw InputError(InputName(name), "cannot read: " + Reason(e));
+        throw InputError(InputName(name), "cannot read: " + SystemReason(e));
     }
 }
 
@@ -118,7 +108,7 @@ std::uint64_t TInput::Skip()
     try {
         return file->SkipToEnd();
     } catch (const EInOutError& e) {
-        throw InputError(InputName(name), "cannot read: " + Reason(e));
+        throw InputError(InputName(name), "cannot read: " + SystemReason(e));
     }
 }
 
@@ -134,13 +124,12 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
                              std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
         return;
     }
-    int error = 0;
-    try {
-        if (WriteFileSafely(name, bytes.data(), bytes.size(), &error) == TWriteResult::CannotCreate)
-            throw InputError(name, std::string("cannot create: ") + std::strerror(error));
-    } catch (const EInOutError& e) {
-        throw InputError(name, "cannot write: " + Reason(e));
-    }
+    const TWriteResult written = WriteFileSafely(name, bytes.data(), bytes.size());
+    if (written == TWriteResult::Written)
+        return;
+    throw InputError(name, std::string(written == TWriteResult::CannotCreate ? "cannot create: "
+                                                                             : "cannot write: ") +
+                               std::strerror(written.Errno));
 }
 
 TBank LoadBank(const std::string& name)

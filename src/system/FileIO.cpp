@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +15,14 @@
 #include <unistd.h>
 #include <vector>
 
-EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), ErrorCode(code) {}
+EInOutError::EInOutError(int code, int err)
+    : std::runtime_error(IoErrorMessage(code)), ErrorCode(code), Errno(err)
+{}
+
+std::string SystemReason(const EInOutError& e)
+{
+    return e.Errno ? std::strerror(e.Errno) : e.what();
+}
 
 std::string IoErrorMessage(int code)
 {

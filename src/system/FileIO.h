@@ -14,12 +14,14 @@
 #include <sys/types.h>
 #include <vector>
 
-// An input/output failure after a file was opened, with the old run-time's error code.
+// An input/output failure after a file was opened: the old run-time's error code, which the
+// editor's window shows, and the system's errno it came from (0 where none did).
 class EInOutError : public std::runtime_error
 {
 public:
-    EInOutError(int code);
+    explicit EInOutError(int code, int err = 0);
     const int ErrorCode;
+    const int Errno;
 };
 
 constexpr int ioFileNotFound = 2;
@@ -32,6 +34,9 @@ constexpr int ioDiskFull = 101;
 constexpr int ioErrnoBase = 1000;
 
 std::string IoErrorMessage(int code);
+// The failure as the system words it: its errno's text, or its code's message where no errno
+// made it (a file that ended early).
+std::string SystemReason(const EInOutError& e);
 int IoCodeFromErrno(int err);
 
 // The system calls used for files, one virtual each.

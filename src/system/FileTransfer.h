@@ -9,7 +9,7 @@
 
 [[noreturn]] inline void ThrowErrno()
 {
-    throw EInOutError(IoCodeFromErrno(errno));
+    throw EInOutError(IoCodeFromErrno(errno), errno);
 }
 
 // Reads or writes until count bytes moved, the file ends, or an error; returns bytes moved.

@@ -17,11 +17,9 @@ namespace {
 TReplaceHook replaceHook;
 TOwnLinksQuery ownLinksQuery;
 
-TWriteResult Refuse(int* error, int why)
+TWriteResult Refuse(int why)
 {
-    if (error)
-        *error = why;
-    return TWriteResult::CannotCreate;
+    return TWriteResult(TWriteResult::CannotCreate, why);
 }
 
 std::string BaseOf(const std::string& path)
@@ -115,7 +113,7 @@ void WriteBlock(int fd, const void* data, std::size_t size)
         return FileSystem().Write(fd, bytes + done, left);
     });
     if (put < size)
-        throw EInOutError(ioDiskFull);
+        throw EInOutError(ioDiskFull, ENOSPC);
 }
 
 // The target's owner and group where this process may give them (root always, a user its own
@@ -157,7 +155,7 @@ void SyncFolder(const std::string& dir)
     const int syncError = errno;
     const bool closed = FileSystem().Close(fd) == 0;
     if (!synced)
-        throw EInOutError(IoCodeFromErrno(syncError));
+        throw EInOutError(IoCodeFromErrno(syncError), syncError);
     if (!closed)
         ThrowErrno();
 }
@@ -273,7 +271,7 @@ void SetBlocking(int fd)
 // Writes the existing file where it is. A regular file is written over and then cut to length,
 // so a full disk still finds its old blocks; devices and pipes get their bytes as a stream.
 TWriteResult WriteInPlace(const std::string& target, const struct stat& old, const void* data,
-                          std::size_t size, int* error)
+                          std::size_t size)
 {
     const bool regular = S_ISREG(old.st_mode);
     const bool device = S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode);
@@ -285,7 +283,7 @@ TWriteResult WriteInPlace(const std::string& target, const struct stat& old, con
         flags |= O_TRUNC;
     const int fd = FileSystem().Open(target, flags, 0);
     if (fd < 0)
-        return Refuse(error, errno);
+        return Refuse(errno);
     try {
         // Found a reader: from here the pipe is written as a stream, waiting while it is full.
         if (flags & O_NONBLOCK)
@@ -383,20 +381,19 @@ enum class TAudience
 
 // Writes the existing file where it is, with the hook told first.
 TWriteResult ReplaceInPlace(const std::string& target, const struct stat& old, const void* data,
-                            std::size_t size, int* error, bool tellHook)
+                            std::size_t size, bool tellHook)
 {
     THeld held(tellHook ? BeforeReplacing(target, data, size, false) : nullptr);
-    const TWriteResult result = WriteInPlace(target, old, data, size, error);
+    const TWriteResult result = WriteInPlace(target, old, data, size);
     if (result == TWriteResult::Written)
         held.Replaced();
     return result;
 }
 
-TWriteResult Write(const std::string& name, const void* data, std::size_t size, int* error,
-                   TAudience audience)
+TWriteResult Write(const std::string& name, const void* data, std::size_t size, TAudience audience)
 {
     if (name.empty())
-        return Refuse(error, ENOENT);
+        return Refuse(ENOENT);
     const std::string target = ResolveLinks(name);
     struct stat old
     {
@@ -405,14 +402,14 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
     const bool tellHook = exists && S_ISREG(old.st_mode) && audience == TAudience::Usual;
     if (exists) {
         if (S_ISDIR(old.st_mode))
-            return Refuse(error, EISDIR);
+            return Refuse(EISDIR);
         // No write bit is read-only for every user, root too; then the user's own permission.
         if ((old.st_mode & 0222) == 0)
-            return Refuse(error, EACCES);
+            return Refuse(EACCES);
         if (FileSystem().Access(target, W_OK) != 0)
-            return Refuse(error, errno);
+            return Refuse(errno);
         if (MustWriteInPlace(target, old))
-            return ReplaceInPlace(target, old, data, size, error, tellHook);
+            return ReplaceInPlace(target, old, data, size, tellHook);
     }
 
     RemoveStaleTemporaries(target);
@@ -421,8 +418,8 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
         const int why = errno;
         // A folder this user may not write, holding a file they may: written where it is.
         if (exists && (why == EACCES || why == EPERM))
-            return ReplaceInPlace(target, old, data, size, error, tellHook);
-        return Refuse(error, why);
+            return ReplaceInPlace(target, old, data, size, tellHook);
+        return Refuse(why);
     }
     temp.Write(data, size);
     temp.Prepare(exists ? &old : nullptr,
@@ -435,18 +432,33 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
     return TWriteResult::Written;
 }
 
-} // namespace
-
-TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
-                             int* error)
+// The layer's steps throw; here their failure becomes the result.
+TWriteResult Written(const std::string& name, const void* data, std::size_t size,
+                     TAudience audience)
 {
-    return Write(name, data, size, error, TAudience::Usual);
+    try {
+        return Write(name, data, size, audience);
+    } catch (const EInOutError& e) {
+        return TWriteResult(TWriteResult::Failed, e.Errno ? e.Errno : EIO);
+    }
 }
 
-TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size,
-                              int* error)
+} // namespace
+
+void ThrowIfFailed(const TWriteResult& result)
 {
-    return Write(name, data, size, error, TAudience::Private);
+    if (result == TWriteResult::Failed)
+        throw EInOutError(IoCodeFromErrno(result.Errno), result.Errno);
+}
+
+TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size)
+{
+    return Written(name, data, size, TAudience::Usual);
+}
+
+TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size)
+{
+    return Written(name, data, size, TAudience::Private);
 }
 
 void SetOwnLinksQuery(TOwnLinksQuery query)

@@ -8,11 +8,31 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
-enum class TWriteResult
+// What a write came to: the one result of the write path, from the safe writer and the history
+// up to mvtiles's messages; the editor turns it into the old run-time codes where its window
+// shows them. Written; CannotCreate when the file could not be made at all (read-only, folder
+// missing, a directory, a pipe with no reader), nothing changed; Failed when a later step failed
+// (a full disk, say). Errno is the system's reason (0 when written); Why, where given, says what
+// was being done.
+class TWriteResult
 {
-    Written,
-    CannotCreate
+public:
+    enum TKind
+    {
+        Written,
+        CannotCreate,
+        Failed
+    };
+    TWriteResult(TKind kind = Written, int err = 0, std::string why = {})
+        : Kind(kind), Errno(err), Why(std::move(why))
+    {}
+    bool operator==(TKind kind) const { return Kind == kind; }
+
+    TKind Kind;
+    int Errno;
+    std::string Why;
 };
 
 // Replaces the file `name` with `size` bytes of `data`, only where this user may write that file.
@@ -20,17 +40,17 @@ enum class TWriteResult
 // alone until it takes the old file's owner, group and mode, then flushed and renamed over it, and
 // the folder flushed; a symbolic link is followed so the link stays. Written in place instead: a
 // file with other hard links or an access list, one the folder does not let this user replace,
-// devices and pipes (never waiting for a pipe's reader). CannotCreate when the file cannot be
-// made (read-only, folder missing, a directory, a pipe with no reader), with the system's reason
-// in *error when asked; EInOutError for failures after that. A failure before the rename leaves
-// an existing file as it was.
-TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size,
-                             int* error = nullptr);
+// devices and pipes (never waiting for a pipe's reader). A failure before the rename leaves an
+// existing file as it was.
+TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size);
+
+// For the editor, whose window reports I/O errors by the old run-time codes: a Failed result as
+// that error, thrown; nothing for the others.
+void ThrowIfFailed(const TWriteResult& result);
 
 // The same write for files that are this user's alone: a new one gets mode 0600, and the
 // replace hook is not called.
-TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size,
-                              int* error = nullptr);
+TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size);
 
 // What WriteFileSafely tells the replace hook before it replaces an existing regular file's
 // contents: the resolved path, the new contents, and whether the new file will be renamed over

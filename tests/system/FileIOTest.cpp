@@ -19,12 +19,9 @@ TEST_F(FileLayer, WritingADirectoryCannotCreate)
 
 TEST_F(FileLayer, DeviceIsWrittenInPlaceAndAFullOneSaysDiskFull)
 {
-    try {
-        WriteFileSafely("/dev/full", Data, 4);
-        FAIL() << "no error from /dev/full";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode, ioDiskFull);
-    }
+    const TWriteResult written = WriteFileSafely("/dev/full", Data, 4);
+    EXPECT_EQ(written, TWriteResult::Failed) << "no error from /dev/full";
+    EXPECT_EQ(IoCodeFromErrno(written.Errno), ioDiskFull);
     struct stat st
     {
     };
@@ -103,12 +100,8 @@ TEST_F(FileLayer, EveryDescriptorOpenedIsClosedOnEveryPath)
                 }
             }
             // Replaced through a temporary file, then written in place.
-            for (const char* target : {"tiles.cga", "linked.cga"}) {
-                try {
-                    WriteFileSafely(target, Data, 4);
-                } catch (const EInOutError&) {
-                }
-            }
+            for (const char* target : {"tiles.cga", "linked.cga"})
+                WriteFileSafely(target, Data, 4);
             EXPECT_TRUE(files.OpenDescriptors.empty())
                 << files.OpenDescriptors.size() << " left open, failing " << failing << " #"
                 << occurrence;

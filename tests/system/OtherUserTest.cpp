@@ -120,15 +120,10 @@ protected:
     static int SaveAs(Saver by, const std::string& path)
     {
         const auto save = [path] {
-            int error = 0;
-            try {
-                if (WriteFileSafely(path, NewBytes.data(), NewBytes.size(), &error) ==
-                    TWriteResult::Written)
-                    return 0;
-                return 100 + error;
-            } catch (const EInOutError&) {
-                return 2;
-            }
+            const TWriteResult saved = WriteFileSafely(path, NewBytes.data(), NewBytes.size());
+            if (saved == TWriteResult::CannotCreate)
+                return 100 + saved.Errno;
+            return saved == TWriteResult::Written ? 0 : 2;
         };
         return by == Saver::Root ? save() : RunAsUser(NobodyUid, NobodyGid, save);
     }

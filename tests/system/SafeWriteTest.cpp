@@ -27,7 +27,10 @@ class SafeWrite : public EditorTest
 protected:
     TWriteResult Save(const std::string& name, int* error = nullptr)
     {
-        return WriteFileSafely(name, NewBytes.data(), NewBytes.size(), error);
+        const TWriteResult result = WriteFileSafely(name, NewBytes.data(), NewBytes.size());
+        if (error)
+            *error = result.Errno;
+        return result;
     }
 
     ino_t Inode(const std::string& name)
@@ -85,12 +88,9 @@ TEST_F(SafeWrite, FolderIsFlushedAfterTheRename)
 
     // A folder that cannot be flushed is reported as a failed flush; the new file stands.
     files.Armed = FaultyFileSystem::Fault{"Fsync", 2, ENOSPC};
-    try {
-        Save("tiles.cga");
-        FAIL() << "no error when the folder could not be flushed";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode, ioDiskFull);
-    }
+    const TWriteResult flushed = Save("tiles.cga");
+    EXPECT_EQ(flushed, TWriteResult::Failed) << "no error when the folder could not be flushed";
+    EXPECT_EQ(flushed.Errno, ENOSPC);
     EXPECT_EQ(ReadBytes("tiles.cga"), NewBytes);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"tiles.cga"});
 }
@@ -181,12 +181,10 @@ TEST_F(SafeWrite, FailuresInPlaceAreReported)
     for (const auto& f : faults) {
         SCOPED_TRACE(f.Fault.Op);
         files.Armed = f.Fault;
-        try {
-            Save("tiles.cga");
-            ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.ErrorCode, f.Code);
-        }
+        const TWriteResult saved = Save("tiles.cga");
+        EXPECT_EQ(saved, TWriteResult::Failed);
+        // The code the editor's window shows for it.
+        EXPECT_EQ(IoCodeFromErrno(saved.Errno), f.Code);
         EXPECT_FALSE(files.Armed) << "the fault never fired";
         files.Armed.reset();
     }
@@ -242,13 +240,9 @@ TEST_F(SafeWrite, PipeWithAReaderGetsAnyAmount)
         }
     });
     std::string failure;
-    try {
-        int error = 0;
-        if (WriteFileSafely("pipe.png", big.data(), big.size(), &error) != TWriteResult::Written)
-            failure = std::strerror(error);
-    } catch (const EInOutError& e) {
-        failure = e.what();
-    }
+    const TWriteResult written = WriteFileSafely("pipe.png", big.data(), big.size());
+    if (written != TWriteResult::Written)
+        failure = std::strerror(written.Errno);
     drain.join();
     close(reader);
     EXPECT_EQ(failure, "");
@@ -344,12 +338,8 @@ TEST_F(SafeWrite, SavesFromAnotherPidNamespaceAreNotTakenForDead)
     const auto saveMany = [&bank] {
         int failed = 0;
         for (int i = 0; i < Saves; ++i) {
-            try {
-                failed +=
-                    WriteFileSafely("tiles.cga", bank.data(), bank.size()) != TWriteResult::Written;
-            } catch (const EInOutError&) {
-                ++failed;
-            }
+            failed +=
+                WriteFileSafely("tiles.cga", bank.data(), bank.size()) != TWriteResult::Written;
         }
         return failed;
     };
