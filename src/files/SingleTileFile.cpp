@@ -1,15 +1,6 @@
 // Single-tile files read and written through the file layer, with no window state.
 #include "files/SingleTile.h"
-
-namespace {
-
-void StoreColors(const TTile& bytes, TTile& tile)
-{
-    for (int i = 0; i < TilePixels; ++i)
-        tile[i] = static_cast<std::uint8_t>(bytes[i] & 3);
-}
-
-} // namespace
+#include "files/TilesFormat.h"
 
 TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)
 {
@@ -26,10 +17,10 @@ bool ReadSingleTileFile(const std::string& name, TTile& tile)
     try {
         file->ReadBlock(bytes.data(), bytes.size());
     } catch (...) {
-        StoreColors(bytes, tile);
+        StoreTileBytes(bytes, tile);
         throw;
     }
-    StoreColors(bytes, tile);
+    StoreTileBytes(bytes, tile);
     file->Close();
     return true;
 }

@@ -23,14 +23,16 @@ TTimeStamp Now()
     return TTimeStamp{now.tv_sec, static_cast<std::int32_t>(now.tv_nsec)};
 }
 
+// The path with links followed; nullopt when it, or a folder on its way, does not exist. Any
+// other failure is thrown: a key guessed around it could be another file's.
 std::optional<std::string> RealPath(const std::string& path)
 {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return std::nullopt;
-    std::string result = real;
-    std::free(real);
-    return result;
+    std::string real;
+    if (FileSystem().Realpath(path, real) == 0)
+        return real;
+    if (errno != ENOENT && errno != ENOTDIR)
+        FailErrno("cannot find the real path of " + path, errno);
+    return std::nullopt;
 }
 
 std::string Join(const std::vector<std::string>& parts, std::size_t count)
@@ -258,11 +260,11 @@ std::string HistoryKey(const std::string& file)
     // the rest as the name gave it, which is the path its saves recorded.
     std::string absolute = file;
     if (file.empty() || file[0] != '/') {
-        char* cwd = ::getcwd(nullptr, 0);
-        if (!cwd)
-            return file;
-        absolute = std::string(cwd) + "/" + file;
-        std::free(cwd);
+        // A relative key would be shared by every file of that name.
+        std::string cwd;
+        if (FileSystem().Getcwd(cwd) != 0)
+            FailErrno("cannot tell the current folder", errno);
+        absolute = cwd + "/" + file;
     }
     const auto parts = PathComponents(absolute);
     for (std::size_t kept = parts.size(); kept-- > 0;) {

@@ -53,6 +53,7 @@ bool HistoryEnabled();
 std::string HistoryRoot();
 // The file's absolute path with links followed, by which its history is found. When the file
 // or its folders are gone: the real path of what is left, then the rest of the name as typed.
+// Throws THistoryError when the path cannot be followed for another reason.
 std::string HistoryKey(const std::string& file);
 
 // Keeps the file's current contents as its newest version, as a save about to write

@@ -3,6 +3,7 @@
 
 #include "files/SingleTile.h"
 #include "files/TilesFile.h"
+#include "files/TilesFormat.h"
 #include "history/History.h"
 #include "mvtiles/CommandLine.h"
 
@@ -137,15 +138,6 @@ TBank LoadBank(const std::string& name)
     return BankFromBytes(TInput(name).Read(TilesFileMaxBytes));
 }
 
-TBank BankFromBytes(const std::vector<std::uint8_t>& bytes)
-{
-    TTilesImage image{};
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    TBank bank;
-    UnpackBank(image, bank);
-    return bank;
-}
-
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out)
 {
     TTilesImage image{};
@@ -168,8 +160,7 @@ TTile LoadTile(const std::string& name)
                                               (bytes.size() == 1 ? " byte" : " bytes") +
                                               "; a single-tile file has 256");
     TTile tile{};
-    for (int i = 0; i < TilePixels; ++i)
-        tile[i] = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)] & 3);
+    StoreTileBytes(bytes, tile);
     return tile;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -162,6 +163,26 @@ int TFileSystem::ReadDirectory(const std::string& path, std::vector<std::string>
 {
     DIR* dir = ::opendir(path.c_str());
     return dir ? ReadEntries(dir, names) : -1;
+}
+
+int TFileSystem::Realpath(const std::string& path, std::string& resolved)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return -1;
+    resolved = real;
+    std::free(real);
+    return 0;
+}
+
+int TFileSystem::Getcwd(std::string& path)
+{
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return -1;
+    path = cwd;
+    std::free(cwd);
+    return 0;
 }
 
 int TFileSystem::Openat(int dirfd, const std::string& path, int flags, mode_t mode)
@@ -356,7 +377,7 @@ std::optional<TFile> TFile::OpenReadOnly(const std::string& name, int* error)
 
 std::optional<TFile> TFile::StandardInput(int* error)
 {
-    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int fd = FileSystem().Fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
         if (error)
             *error = errno;

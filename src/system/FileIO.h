@@ -65,6 +65,10 @@ public:
                              std::size_t size);
     // The names in a folder, without "." and "..".
     virtual int ReadDirectory(const std::string& path, std::vector<std::string>& names);
+    // The absolute path with every link followed, into `resolved` (realpath).
+    virtual int Realpath(const std::string& path, std::string& resolved);
+    // The current folder's absolute path, into `path` (getcwd).
+    virtual int Getcwd(std::string& path);
 
     // The same, relative to an open folder, for code that must not follow anyone's links.
     virtual int Openat(int dirfd, const std::string& path, int flags, mode_t mode);

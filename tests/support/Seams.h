@@ -86,6 +86,8 @@ public:
     int Mkdir(const std::string& path, mode_t mode) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Realpath(const std::string& path, std::string& resolved) override;
+    int Getcwd(std::string& path) override;
     int Openat(int dirfd, const std::string& path, int flags, mode_t mode) override;
     int Mkdirat(int dirfd, const std::string& path, mode_t mode) override;
     int Fstatat(int dirfd, const std::string& path, struct stat* st, int flags) override;
