@@ -2,6 +2,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/FileNames.h"
 #include "toolkit/QtBridge.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // File names between the system's bytes and Qt's text, without loss.
-#include "toolkit/QtBridge.h"
+#include "toolkit/FileNames.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

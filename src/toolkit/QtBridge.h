@@ -25,12 +25,6 @@ inline std::string FromQt(const QString& s)
     return s.toStdString();
 }
 
-// A file name's bytes as text and back, without loss: valid UTF-8 reads as QFile::decodeName
-// reads it (but a leading byte order mark stays), each other byte as the lone surrogate
-// U+DC80 + byte. Qt's own pair turns such a byte into U+FFFD and cannot give it back.
-QString FileNameToQt(const std::string& name);
-std::string FileNameFromQt(const QString& text);
-
 // The font asked for, or the nearest family the system has at the same pixel size.
 inline QFont FontFor(const TFontSpec& wanted)
 {

@@ -1,7 +1,7 @@
 // File names travel between their bytes and Qt's text without loss: valid UTF-8 reads as Qt
 // itself reads it, every other byte stands for itself and comes back as that byte.
+#include "toolkit/FileNames.h"
 #include "CaseName.h"
-#include "toolkit/QtBridge.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
