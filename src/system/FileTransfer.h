@@ -1,4 +1,4 @@
-// Helpers shared by the layer's file code; not for use outside src/platform/.
+// Helpers shared by the system layer's file code; not for use outside src/system/.
 #pragma once
 
 #include "system/FileIO.h"

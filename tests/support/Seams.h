@@ -1,4 +1,4 @@
-// Stand-ins for the platform's seams: scripted dialogs, settable input, a file system that fails
+// Stand-ins for the toolkit's and the system layer's seams: scripted dialogs, settable input, a file system that fails
 // on demand.
 #pragma once
 
