@@ -1,5 +1,5 @@
-// Stand-ins for the toolkit's and the system layer's seams: scripted dialogs, settable input, a file system that fails
-// on demand.
+// Stand-ins for the toolkit's and the system layer's seams: scripted dialogs, settable input,
+// a file system that fails on demand.
 #pragma once
 
 #include "system/SafeWrite.h"
