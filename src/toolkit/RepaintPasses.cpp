@@ -1,7 +1,7 @@
 // TRepaintPasses: which marked areas wait for the next pass, and when that pass comes.
 #include "toolkit/RepaintPasses.h"
 
-#include "toolkit/Controls.h"
+#include "toolkit/Label.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
