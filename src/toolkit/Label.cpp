@@ -78,7 +78,7 @@ void TLabel::SetCaption(const std::string& text)
     if (text == caption)
         return;
     caption = text;
-    if (!Owner().RepaintPasses().HoldsCaption(*this, BoundsRect()))
+    if (!Owner().RepaintPasses().HoldsCaption(*this))
         ShowHeldCaption();
 }
 
@@ -88,7 +88,7 @@ void TLabel::ShowHeldCaption()
     static_cast<LabelWidget*>(Widget())->ShowText(caption, !later);
 }
 
-void TLabel::RememberCaption()
+void TLabel::MakeCaptionPicture()
 {
     static_cast<LabelWidget*>(Widget())->Remember();
 }

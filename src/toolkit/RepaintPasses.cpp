@@ -1,8 +1,6 @@
 // TRepaintPasses: which marked areas wait for the next pass, and when that pass comes.
 #include "toolkit/RepaintPasses.h"
 
-#include "toolkit/Label.h"
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -96,22 +94,22 @@ void TRectSet::AddCovering(const TRect& r)
     rects[0] = all;
 }
 
-bool TLabelList::Has(const TLabel* label) const
+bool TCaptionList::Has(const THeldCaption* caption) const
 {
-    return std::find(begin(), end(), label) != end();
+    return std::find(begin(), end(), caption) != end();
 }
 
-bool TLabelList::Add(TLabel* label)
+bool TCaptionList::Add(THeldCaption* caption)
 {
     if (Full())
         return false;
-    labels[static_cast<std::size_t>(count++)] = label;
+    captions[static_cast<std::size_t>(count++)] = caption;
     return true;
 }
 
-TLabelList TLabelList::Take()
+TCaptionList TCaptionList::Take()
 {
-    TLabelList all = *this;
+    TCaptionList all = *this;
     count = 0;
     return all;
 }
@@ -239,30 +237,31 @@ void TRepaintPasses::MarkOrHold(const TRect& area)
         MarkNow(pieces[static_cast<std::size_t>(i)]);
 }
 
-bool TRepaintPasses::HoldsCaption(TLabel& label, const TRect& clientRect)
+bool TRepaintPasses::HoldsCaption(THeldCaption& caption)
 {
     settled = false;
-    if (heldLabels.Has(&label))
+    if (heldCaptions.Has(&caption))
         return true;
+    const TRect clientRect = caption.CaptionRect();
     const bool offThePointer = pointerInput && !Overlap(clientRect, pointerBox);
-    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) || heldLabels.Full() ||
+    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) || heldCaptions.Full() ||
         !held.Add(clientRect)) {
         Note(clientRect);
         return false;
     }
-    heldLabels.Add(&label);
+    heldCaptions.Add(&caption);
     return true;
 }
 
-bool TRepaintPasses::DefersPicture(TLabel& label)
+bool TRepaintPasses::DefersPicture(THeldCaption& caption)
 {
-    return picturesPutOff.Has(&label) || (enabled && picturesPutOff.Add(&label));
+    return picturesPutOff.Has(&caption) || (enabled && picturesPutOff.Add(&caption));
 }
 
 void TRepaintPasses::MakeDeferredPictures()
 {
-    for (TLabel* label : picturesPutOff.Take())
-        label->RememberCaption();
+    for (THeldCaption* caption : picturesPutOff.Take())
+        caption->MakeCaptionPicture();
 }
 
 // Qt sends what it paints now and waits before painting over any of it again, unless it
@@ -284,18 +283,19 @@ bool TRepaintPasses::ReleaseHeld()
         return false;
     releasing = true;
     const TRectSet areas = held;
-    const TLabelList labels = heldLabels.Take();
+    const TCaptionList captions = heldCaptions.Take();
     held.Clear();
-    // A held label's rectangle is among the areas: its new caption marks it itself.
+    // A held caption's rectangle is among the areas: the caption marks it itself when shown.
     for (const TRect& r : areas) {
-        const bool isLabel = std::any_of(labels.begin(), labels.end(),
-                                         [&](const TLabel* l) { return l->BoundsRect() == r; });
-        if (!isLabel)
+        const bool isCaption =
+            std::any_of(captions.begin(), captions.end(),
+                        [&](const THeldCaption* c) { return c->CaptionRect() == r; });
+        if (!isCaption)
             markNow(r);
         Note(r);
     }
-    for (TLabel* label : labels)
-        label->ShowHeldCaption();
+    for (THeldCaption* caption : captions)
+        caption->ShowHeldCaption();
     releasing = false;
     return true;
 }

@@ -28,7 +28,22 @@
 #include <memory>
 
 class QWidget;
-class TLabel;
+
+// A caption the passes may hold for their next pass, or whose picture they may put off: the label
+// gives itself to them through this, so that the passes know no control.
+class THeldCaption
+{
+public:
+    // Where the caption shows, in client coordinates.
+    virtual TRect CaptionRect() const = 0;
+    // Shows the caption that waited for its pass.
+    virtual void ShowHeldCaption() = 0;
+    // Makes the picture of the caption shown, which the passes put off.
+    virtual void MakeCaptionPicture() = 0;
+
+protected:
+    ~THeldCaption() = default;
+};
 
 // A few rectangles in a fixed array, so that keeping them never allocates.
 class TRectSet
@@ -53,23 +68,23 @@ private:
     int count = 0;
 };
 
-// A few labels in a fixed array, each at most once.
-class TLabelList
+// A few captions in a fixed array, each at most once.
+class TCaptionList
 {
 public:
     static constexpr int Capacity = 4;
 
-    bool Has(const TLabel* label) const;
+    bool Has(const THeldCaption* caption) const;
     bool Full() const { return count == Capacity; }
     // False when the list is full.
-    bool Add(TLabel* label);
+    bool Add(THeldCaption* caption);
     // Empties the list, giving what it held.
-    TLabelList Take();
-    TLabel* const* begin() const { return labels.data(); }
-    TLabel* const* end() const { return labels.data() + count; }
+    TCaptionList Take();
+    THeldCaption* const* begin() const { return captions.data(); }
+    THeldCaption* const* end() const { return captions.data() + count; }
 
 private:
-    std::array<TLabel*, Capacity> labels{};
+    std::array<THeldCaption*, Capacity> captions{};
     int count = 0;
 };
 
@@ -94,12 +109,12 @@ public:
     // the box's neighbours as they already show: it waits for the next pass.
     void BeginPointerInput(const TRect& box, TPoint clientPoint);
     void EndPointerInput() { pointerInput = false; }
-    // True when the label's new caption waits for the next pass: then its ShowHeldCaption is
-    // called when that pass comes. False: the caller shows it now (and it is noted).
-    bool HoldsCaption(TLabel& label, const TRect& clientRect);
-    // True when the picture of the caption the label shows now is put off until the pass that
-    // paints the caption is on the screen: then its RememberCaption is called.
-    bool DefersPicture(TLabel& label);
+    // True when a new caption waits for the next pass: then its ShowHeldCaption is called when
+    // that pass comes. False: the caller shows it now (and it is noted).
+    bool HoldsCaption(THeldCaption& caption);
+    // True when the picture of the caption shown now is put off until the pass that paints the
+    // caption is on the screen: then its MakeCaptionPicture is called.
+    bool DefersPicture(THeldCaption& caption);
 
 private:
     struct Watcher;
@@ -131,6 +146,6 @@ private:
     TRect pointerBox{};  // the paint box of the last pointer event, and where the pointer was
     TPoint pointer{};
     bool pointerInput = false;
-    TLabelList heldLabels;
-    TLabelList picturesPutOff;
+    TCaptionList heldCaptions;
+    TCaptionList picturesPutOff;
 };
