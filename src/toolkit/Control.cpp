@@ -29,7 +29,7 @@ void TControl::Invalidate()
 {
     if (owner.InvalidationObserver)
         owner.InvalidationObserver(Name, bounds);
-    owner.RepaintPasses().Note(bounds);
+    owner.RepaintPasses().CountInComingPass(bounds);
     widget->update();
 }
 
