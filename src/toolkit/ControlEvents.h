@@ -2,7 +2,7 @@
 #pragma once
 
 #include "toolkit/Application.h"
-#include "toolkit/Controls.h"
+#include "toolkit/Control.h"
 #include "toolkit/QtBridge.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // Modal boxes and file dialogs, behind one interface so tests can answer them from a script.
 #pragma once
 
-#include "toolkit/Controls.h"
+#include "toolkit/Control.h"
 
 #include <functional>
 #include <optional>

@@ -153,7 +153,7 @@ void TForm::InvalidateRect(const TRect& clientRect)
 {
     if (InvalidationObserver)
         InvalidationObserver("", clientRect);
-    passes->Mark(clientRect);
+    passes->MarkNowOrNextPass(clientRect);
 }
 
 void TForm::MarkArea(const TRect& clientRect)

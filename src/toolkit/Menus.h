@@ -1,8 +1,10 @@
 // The main menu: items with captions (ampersand for the access letter), separators, shortcuts.
 #pragma once
 
-#include "toolkit/Controls.h"
+#include "toolkit/Control.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class QAction;

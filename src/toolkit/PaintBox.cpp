@@ -1,6 +1,6 @@
 // The paint box: an image of its own that OnPaint draws into, shown a dirty rectangle at a time,
 // and the mouse with the releases that a box or menu took.
-#include "toolkit/Controls.h"
+#include "toolkit/PaintBox.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/ControlEvents.h"

@@ -1,8 +1,6 @@
 // TRepaintPasses: which marked areas wait for the next pass, and when that pass comes.
 #include "toolkit/RepaintPasses.h"
 
-#include "toolkit/Controls.h"
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -51,7 +49,7 @@ int Subtract(const TRect& r, const TRect& cut, TRect* out)
 }
 
 // How far around the pointer the next pointer move surely repaints: what was sent there makes it
-// wait, and a pixel there is no place to settle.
+// wait, so the pixel repainted while idle lies outside it.
 constexpr int PointerReach = 8;
 
 int DistanceFrom(TPoint p, int x, int y)
@@ -96,22 +94,22 @@ void TRectSet::AddCovering(const TRect& r)
     rects[0] = all;
 }
 
-bool TLabelList::Has(const TLabel* label) const
+bool TCaptionList::Has(const THeldCaption* caption) const
 {
-    return std::find(begin(), end(), label) != end();
+    return std::find(begin(), end(), caption) != end();
 }
 
-bool TLabelList::Add(TLabel* label)
+bool TCaptionList::Add(THeldCaption* caption)
 {
     if (Full())
         return false;
-    labels[static_cast<std::size_t>(count++)] = label;
+    captions[static_cast<std::size_t>(count++)] = caption;
     return true;
 }
 
-TLabelList TLabelList::Take()
+TCaptionList TCaptionList::Take()
 {
-    TLabelList all = *this;
+    TCaptionList all = *this;
     count = 0;
     return all;
 }
@@ -133,9 +131,9 @@ struct TRepaintPasses::Watcher : QObject
         if (target != &window || event->type() != QEvent::UpdateRequest || !passes.enabled ||
             passes.releasing)
             return false;
-        passes.FramePainting();
+        passes.CountComingPassAsSent();
         static_cast<QObject&>(window).event(event);
-        if (passes.ReleaseHeld())
+        if (passes.MarkHeldAreas())
             QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
         passes.MakeDeferredPictures();
         return true;
@@ -146,8 +144,9 @@ struct TRepaintPasses::Watcher : QObject
 };
 
 TRepaintPasses::TRepaintPasses(QWidget& window, const TRect& client,
-                               std::function<void(const TRect&)> markNow)
-    : client(client), markNow(std::move(markNow)), watcher(std::make_unique<Watcher>(*this, window))
+                               std::function<void(const TRect&)> markOnForm)
+    : client(client), markOnForm(std::move(markOnForm)),
+      watcher(std::make_unique<Watcher>(*this, window))
 {
     enabled = QGuiApplication::platformName() == QLatin1String("xcb") &&
               !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
@@ -158,21 +157,21 @@ TRepaintPasses::~TRepaintPasses() = default;
 void TRepaintPasses::SetEnabled(bool value)
 {
     if (!value) {
-        ReleaseHeld();
+        MarkHeldAreas();
         MakeDeferredPictures();
     }
     enabled = value;
     coming.Clear();
     sent.Clear();
     lastPass.Clear();
-    settled = true;
+    nothingMarkedSinceFarPixel = true;
 }
 
-void TRepaintPasses::Mark(const TRect& clientRect)
+void TRepaintPasses::MarkNowOrNextPass(const TRect& clientRect)
 {
-    settled = false;
+    nothingMarkedSinceFarPixel = false;
     if (!enabled) {
-        markNow(clientRect);
+        markOnForm(clientRect);
         return;
     }
     // Marked by a pointer event, the part off the pointer's box waits whole.
@@ -181,15 +180,15 @@ void TRepaintPasses::Mark(const TRect& clientRect)
         std::array<TRect, 4> offBox{};
         const int count = Subtract(clientRect, pointerBox, offBox.data());
         for (int i = 0; i < count; ++i)
-            Hold(offBox[static_cast<std::size_t>(i)]);
+            HoldForNextPass(offBox[static_cast<std::size_t>(i)]);
     }
     if (!onBox.IsEmpty())
-        MarkOrHold(onBox);
+        MarkUnsentHoldSent(onBox);
 }
 
-void TRepaintPasses::Note(const TRect& clientRect)
+void TRepaintPasses::CountInComingPass(const TRect& clientRect)
 {
-    settled = false;
+    nothingMarkedSinceFarPixel = false;
     if (enabled)
         coming.AddCovering(clientRect);
 }
@@ -201,20 +200,20 @@ void TRepaintPasses::BeginPointerInput(const TRect& box, TPoint clientPoint)
     pointerInput = true;
 }
 
-void TRepaintPasses::MarkNow(const TRect& clientRect)
+void TRepaintPasses::MarkForComingPass(const TRect& clientRect)
 {
-    markNow(clientRect);
+    markOnForm(clientRect);
     coming.AddCovering(clientRect);
 }
 
-void TRepaintPasses::Hold(const TRect& clientRect)
+void TRepaintPasses::HoldForNextPass(const TRect& clientRect)
 {
     if (!held.Add(clientRect))
-        MarkNow(clientRect);
+        MarkForComingPass(clientRect);
 }
 
 // The pieces of `area` off every sent rectangle go now; its part on each waits.
-void TRepaintPasses::MarkOrHold(const TRect& area)
+void TRepaintPasses::MarkUnsentHoldSent(const TRect& area)
 {
     constexpr int Room = TRectSet::Capacity;
     std::array<TRect, Room> pieces{area}, rest{};
@@ -226,48 +225,49 @@ void TRepaintPasses::MarkOrHold(const TRect& area)
         for (int i = 0; i < count; ++i) {
             // Too many pieces: the whole area waits.
             if (n + 4 > Room) {
-                Hold(area);
+                HoldForNextPass(area);
                 return;
             }
             n += Subtract(pieces[static_cast<std::size_t>(i)], s, rest.data() + n);
         }
         pieces = rest;
         count = n;
-        Hold(Intersect(area, s));
+        HoldForNextPass(Intersect(area, s));
     }
     for (int i = 0; i < count; ++i)
-        MarkNow(pieces[static_cast<std::size_t>(i)]);
+        MarkForComingPass(pieces[static_cast<std::size_t>(i)]);
 }
 
-bool TRepaintPasses::HoldsCaption(TLabel& label, const TRect& clientRect)
+bool TRepaintPasses::HoldsCaption(THeldCaption& caption)
 {
-    settled = false;
-    if (heldLabels.Has(&label))
+    nothingMarkedSinceFarPixel = false;
+    if (heldCaptions.Has(&caption))
         return true;
+    const TRect clientRect = caption.CaptionRect();
     const bool offThePointer = pointerInput && !Overlap(clientRect, pointerBox);
-    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) || heldLabels.Full() ||
+    if (!enabled || !(offThePointer || sent.Intersects(clientRect)) || heldCaptions.Full() ||
         !held.Add(clientRect)) {
-        Note(clientRect);
+        CountInComingPass(clientRect);
         return false;
     }
-    heldLabels.Add(&label);
+    heldCaptions.Add(&caption);
     return true;
 }
 
-bool TRepaintPasses::DefersPicture(TLabel& label)
+bool TRepaintPasses::DefersPicture(THeldCaption& caption)
 {
-    return picturesPutOff.Has(&label) || (enabled && picturesPutOff.Add(&label));
+    return picturesPutOff.Has(&caption) || (enabled && picturesPutOff.Add(&caption));
 }
 
 void TRepaintPasses::MakeDeferredPictures()
 {
-    for (TLabel* label : picturesPutOff.Take())
-        label->RememberCaption();
+    for (THeldCaption* caption : picturesPutOff.Take())
+        caption->MakeCaptionPicture();
 }
 
 // Qt sends what it paints now and waits before painting over any of it again, unless it
 // already waited since it last sent: then only this pass counts.
-void TRepaintPasses::FramePainting()
+void TRepaintPasses::CountComingPassAsSent()
 {
     if (coming.Intersects(sent))
         sent.Clear();
@@ -278,24 +278,25 @@ void TRepaintPasses::FramePainting()
     idleTurns = 0;
 }
 
-bool TRepaintPasses::ReleaseHeld()
+bool TRepaintPasses::MarkHeldAreas()
 {
     if (held.Empty())
         return false;
     releasing = true;
     const TRectSet areas = held;
-    const TLabelList labels = heldLabels.Take();
+    const TCaptionList captions = heldCaptions.Take();
     held.Clear();
-    // A held label's rectangle is among the areas: its new caption marks it itself.
+    // A held caption's rectangle is among the areas: the caption marks it itself when shown.
     for (const TRect& r : areas) {
-        const bool isLabel = std::any_of(labels.begin(), labels.end(),
-                                         [&](const TLabel* l) { return l->BoundsRect() == r; });
-        if (!isLabel)
-            markNow(r);
-        Note(r);
+        const bool isCaption =
+            std::any_of(captions.begin(), captions.end(),
+                        [&](const THeldCaption* c) { return c->CaptionRect() == r; });
+        if (!isCaption)
+            markOnForm(r);
+        CountInComingPass(r);
     }
-    for (TLabel* label : labels)
-        label->ShowHeldCaption();
+    for (THeldCaption* caption : captions)
+        caption->ShowHeldCaption();
     releasing = false;
     return true;
 }
@@ -308,23 +309,23 @@ void TRepaintPasses::Idle()
         // With no pass to come, a picture put off is made now.
         if (coming.Empty())
             MakeDeferredPictures();
-        Settle();
+        RepaintFarPixelWhileIdle();
         return;
     }
     if (coming.Empty() || !watcher->window.isVisible() || ++idleTurns > 1)
-        ReleaseHeld();
+        MarkHeldAreas();
 }
 
 // The pixel repainted is one the last pass painted from the state as it still is, so it shows
 // what it showed; and lying far from the pointer, it leaves the next move's surroundings unsent.
-void TRepaintPasses::Settle()
+void TRepaintPasses::RepaintFarPixelWhileIdle()
 {
     const TRect reach{pointer.X - PointerReach, pointer.Y - PointerReach,
                       pointer.X + PointerReach + 1, pointer.Y + PointerReach + 1};
-    if (!enabled || settled || !coming.Empty() || !sent.Intersects(Intersect(reach, pointerBox)) ||
-        !watcher->window.isVisible())
+    if (!enabled || nothingMarkedSinceFarPixel || !coming.Empty() ||
+        !sent.Intersects(Intersect(reach, pointerBox)) || !watcher->window.isVisible())
         return;
-    settled = true;
+    nothingMarkedSinceFarPixel = true;
     TRect farthest{};
     int distance = 0;
     for (const TRect& painted : lastPass) {
@@ -342,5 +343,5 @@ void TRepaintPasses::Settle()
             }
     }
     if (!farthest.IsEmpty())
-        MarkNow(farthest);
+        MarkForComingPass(farthest);
 }

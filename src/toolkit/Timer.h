@@ -1,7 +1,9 @@
 // A repeating timer on the event loop.
 #pragma once
 
-#include "toolkit/Controls.h"
+#include "toolkit/Control.h"
+
+#include <memory>
 
 class QTimer;
 
