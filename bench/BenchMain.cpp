@@ -1,5 +1,5 @@
 // Benchmark entry: Qt's offscreen platform and the application object.
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // and of a PNG (which does not).
 #include "files/TilesFile.h"
 #include "mvtiles/PngConvert.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

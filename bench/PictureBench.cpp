@@ -1,6 +1,6 @@
 // Timing of the PNG reader on a 16 x 16 picture whose rows are followed by 8 MiB of compressed
 // data in the same stream, beside the same picture without it: the reader stops at the rows.
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -39,7 +39,7 @@ SECTIONS = [
         ("Reload", "PlainRead", None, None, None),
     ]),
     ("mvtiles as a shell runs it, start to exit, against /bin/true", [
-        ("Command/info", "Command/true", None, None, None),
+        ("Command/info", "Command/true", 3.0, None, None),
         ("Command/frompng_bmp", "Command/true", None, None, None),
         ("Command/frompng_png", "Command/true", None, None, None),
     ]),

@@ -1,7 +1,7 @@
 // Tiles, the bank's sizes, pixel addressing and the display palette.
 #pragma once
 
-#include "platform/Types.h"
+#include "core/Types.h"
 
 #include <array>
 #include <cstdint>

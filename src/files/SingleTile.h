@@ -2,13 +2,12 @@
 #pragma once
 
 #include "core/Tile.h"
-#include "platform/FileIO.h"
+#include "system/SafeWrite.h"
 
 #include <string>
 
-// Replaces the file with the tile's 256 bytes; CannotCreate when it cannot be made, with the
-// system's reason in *error when given.
-TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile, int* error = nullptr);
+// Replaces the file with the tile's 256 bytes through the safe replacing write.
+TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile);
 
 // Reads the first 256 bytes of the file into the tile, keeping each byte's low two bits so only
 // palette colours enter the bank. False when the file cannot be opened for reading and writing

@@ -16,8 +16,10 @@ void TMain::LoadTiles()
 
 void TMain::SaveTiles()
 {
-    if (WriteTilesFile(Filename, Tiles) == TWriteResult::CannotCreate)
+    const TWriteResult saved = WriteTilesFile(Filename, Tiles);
+    if (saved == TWriteResult::CannotCreate)
         ShowMessage("Failed to create " + Filename);
+    ThrowIfFailed(saved);
 }
 
 void TMain::mFileClearClick(TObject*)

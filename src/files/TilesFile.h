@@ -2,7 +2,7 @@
 #pragma once
 
 #include "files/TilesFormat.h"
-#include "platform/FileIO.h"
+#include "system/SafeWrite.h"
 
 #include <string>
 
@@ -10,5 +10,4 @@
 // (missing, read-only, a folder); EInOutError when reading or closing fails after the open.
 bool ReadTilesImage(const std::string& name, TTilesImage& image);
 // Packs the bank and writes the saved-size count of bytes with the safe replacing write.
-// On CannotCreate, *error (when given) holds the system's reason.
-TWriteResult WriteTilesFile(const std::string& name, const TBank& bank, int* error = nullptr);
+TWriteResult WriteTilesFile(const std::string& name, const TBank& bank);

@@ -1,6 +1,8 @@
 // Packing and unpacking the tiles file image.
 #include "files/TilesFormat.h"
 
+#include <algorithm>
+
 void PackBank(const TBank& bank, TTilesImage& image)
 {
     for (int t = 0; t < TileCount; ++t) {
@@ -40,4 +42,20 @@ std::size_t SavedByteCount(const TTilesImage& image)
         --last;
     const int count = ((last + 1) / TileRecordBytes + 1) * TileRecordBytes;
     return static_cast<std::size_t>(count < TilesFileMaxBytes ? count : TilesFileMaxBytes);
+}
+
+TBank BankFromBytes(std::span<const std::uint8_t> bytes)
+{
+    TTilesImage image{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), image.size()), image.begin());
+    TBank bank;
+    UnpackBank(image, bank);
+    return bank;
+}
+
+void StoreTileBytes(std::span<const std::uint8_t> bytes, TTile& tile)
+{
+    const std::size_t count = std::min(bytes.size(), tile.size());
+    for (std::size_t i = 0; i < count; ++i)
+        tile[i] = static_cast<std::uint8_t>(bytes[i] & 3);
 }

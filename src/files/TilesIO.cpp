@@ -15,9 +15,9 @@ bool ReadTilesImage(const std::string& name, TTilesImage& image)
     return true;
 }
 
-TWriteResult WriteTilesFile(const std::string& name, const TBank& bank, int* error)
+TWriteResult WriteTilesFile(const std::string& name, const TBank& bank)
 {
     TTilesImage image{};
     PackBank(bank, image);
-    return WriteFileSafely(name, image.data(), SavedByteCount(image), error);
+    return WriteFileSafely(name, image.data(), SavedByteCount(image));
 }

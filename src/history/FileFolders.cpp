@@ -1,7 +1,7 @@
 // Finding and making a file's folder, and listing its versions.
 #include "history/FileFolders.h"
 
-#include "platform/Digest.h"
+#include "system/Digest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,7 +99,7 @@ std::optional<THistoryFolder> FindFileFolder(const THistoryFolder& root, const s
         // Made by this save, or by another one just now: either way, look again.
         MakeFileFolder(root, name, key);
     }
-    throw THistoryError("no free history folder for " + key);
+    throw THistoryError("no free history folder for " + key, false, EEXIST);
 }
 
 std::vector<THistoryVersion> VersionsIn(const THistoryFolder& folder)

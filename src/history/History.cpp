@@ -23,14 +23,16 @@ TTimeStamp Now()
     return TTimeStamp{now.tv_sec, static_cast<std::int32_t>(now.tv_nsec)};
 }
 
+// The path with links followed; nullopt when it, or a folder on its way, does not exist. Any
+// other failure is thrown: a key guessed around it could be another file's.
 std::optional<std::string> RealPath(const std::string& path)
 {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return std::nullopt;
-    std::string result = real;
-    std::free(real);
-    return result;
+    std::string real;
+    if (FileSystem().Realpath(path, real) == 0)
+        return real;
+    if (errno != ENOENT && errno != ENOTDIR)
+        FailErrno("cannot find the real path of " + path, errno);
+    return std::nullopt;
 }
 
 std::string Join(const std::vector<std::string>& parts, std::size_t count)
@@ -101,7 +103,8 @@ void CheckRoom(const THistoryFolder& folder, const struct stat& old, std::uint64
         Blocks(size, block) + (sameDisk ? Blocks(stillToWrite, block) : 0) + 2;
     if (disk.f_bavail < need)
         throw THistoryError("too little room on the disk to keep it beside the save (" +
-                            std::to_string(disk.f_bavail * block / 1024) + " KiB free)");
+                                std::to_string(disk.f_bavail * block / 1024) + " KiB free)",
+                            false, ENOSPC);
 }
 
 // A hard link of the old file costs no room and no copy: used where the file will no longer
@@ -167,7 +170,7 @@ std::unique_ptr<TKeeping> Keep(const std::string& file, const void* data, std::s
     };
     TDescriptor replaced = OpenReplaced(file, old);
     if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
-        throw THistoryError(file + " is too large to keep");
+        throw THistoryError(file + " is too large to keep", false, EFBIG);
     const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
     // An empty file holds nothing to take back; the same contents replace nothing.
     const auto* newBytes = static_cast<const std::uint8_t*>(data);
@@ -257,11 +260,11 @@ std::string HistoryKey(const std::string& file)
     // the rest as the name gave it, which is the path its saves recorded.
     std::string absolute = file;
     if (file.empty() || file[0] != '/') {
-        char* cwd = ::getcwd(nullptr, 0);
-        if (!cwd)
-            return file;
-        absolute = std::string(cwd) + "/" + file;
-        std::free(cwd);
+        // A relative key would be shared by every file of that name.
+        std::string cwd;
+        if (FileSystem().Getcwd(cwd) != 0)
+            FailErrno("cannot tell the current folder", errno);
+        absolute = cwd + "/" + file;
     }
     const auto parts = PathComponents(absolute);
     for (std::size_t kept = parts.size(); kept-- > 0;) {
@@ -280,14 +283,14 @@ std::string HistoryKey(const std::string& file)
     return absolute;
 }
 
-std::string KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement)
+TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement)
 {
     try {
         auto keeping = Keep(file, replacement.data(), replacement.size(), false);
         keeping->Ended(true);
-        return "";
-    } catch (const std::exception& e) {
-        return e.what();
+        return TWriteResult::Written;
+    } catch (const THistoryError& e) {
+        return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
     }
 }
 

@@ -2,7 +2,7 @@
 #include "history/HistorySweep.h"
 
 #include "history/FileFolders.h"
-#include "platform/Temporaries.h"
+#include "system/Temporaries.h"
 
 #include <algorithm>
 #include <cerrno>

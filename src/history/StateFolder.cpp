@@ -1,7 +1,7 @@
 // Opening the history's folders and files without following anyone's links.
 #include "history/StateFolder.h"
 
-#include "platform/Temporaries.h"
+#include "system/Temporaries.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -111,7 +111,7 @@ std::vector<std::string> PathComponents(const std::string& path)
 
 void FailErrno(const std::string& what, int err)
 {
-    throw THistoryError(what + ": " + std::strerror(err));
+    throw THistoryError(what + ": " + std::strerror(err), false, err);
 }
 
 std::string HistoryRootPath()
@@ -132,7 +132,7 @@ std::optional<THistoryFolder> OpenHistoryRoot(bool make)
 {
     const std::string root = HistoryRootPath();
     if (root.empty())
-        throw THistoryError("no home folder for the history", true);
+        throw THistoryError("no home folder for the history", true, ENOENT);
     const std::string home = HomeFolder();
     // Under the home, the walk starts at the home, which must be this user's own: the history
     // never makes a folder in someone else's home. Elsewhere it starts at the root folder.

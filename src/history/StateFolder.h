@@ -2,8 +2,9 @@
 // through a link, and each checked to be this user's alone before it is used.
 #pragma once
 
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -15,10 +16,11 @@
 class THistoryError : public std::runtime_error
 {
 public:
-    explicit THistoryError(const std::string& why, bool lasting = false)
-        : std::runtime_error(why), Lasting(lasting)
+    explicit THistoryError(const std::string& why, bool lasting = false, int err = EPERM)
+        : std::runtime_error(why), Lasting(lasting), Errno(err)
     {}
     const bool Lasting;
+    const int Errno; // the system's reason; EPERM where the history itself would not go on
 };
 
 [[noreturn]] void FailErrno(const std::string& what, int err);

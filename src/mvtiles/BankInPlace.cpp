@@ -63,10 +63,7 @@ std::optional<std::vector<std::uint8_t>> ReadRegularBank(const std::string& name
     try {
         return file->ReadAll(TilesFileMaxBytes + 1);
     } catch (const EInOutError& e) {
-        const int code = e.ErrorCode;
-        throw InputError(name,
-                         std::string("cannot read: ") +
-                             (code >= ioErrnoBase ? std::strerror(code - ioErrnoBase) : e.what()));
+        throw InputError(name, "cannot read: " + SystemReason(e));
     }
 }
 

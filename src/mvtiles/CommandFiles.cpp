@@ -3,6 +3,7 @@
 
 #include "files/SingleTile.h"
 #include "files/TilesFile.h"
+#include "files/TilesFormat.h"
 #include "history/History.h"
 #include "mvtiles/CommandLine.h"
 
@@ -10,16 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
-
-namespace {
-
-// The system's words for a failure after a file opened.
-std::string Reason(const EInOutError& e)
-{
-    return e.ErrorCode >= ioErrnoBase ? std::strerror(e.ErrorCode - ioErrnoBase) : e.what();
-}
-
-} // namespace
 
 std::string InputName(const std::string& name)
 {
@@ -104,7 +95,7 @@ std::vector<std::uint8_t> TInput::Read(std::size_t maxBytes)
     try {
         return file->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
-        throw InputError(InputName(name), "cannot read: " + Reason(e));
+        throw InputError(InputName(name), "cannot read: " + SystemReason(e));
     }
 }
 
@@ -118,7 +109,7 @@ std::uint64_t TInput::Skip()
     try {
         return file->SkipToEnd();
     } catch (const EInOutError& e) {
-        throw InputError(InputName(name), "cannot read: " + Reason(e));
+        throw InputError(InputName(name), "cannot read: " + SystemReason(e));
     }
 }
 
@@ -134,27 +125,17 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
                              std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
         return;
     }
-    int error = 0;
-    try {
-        if (WriteFileSafely(name, bytes.data(), bytes.size(), &error) == TWriteResult::CannotCreate)
-            throw InputError(name, std::string("cannot create: ") + std::strerror(error));
-    } catch (const EInOutError& e) {
-        throw InputError(name, "cannot write: " + Reason(e));
-    }
+    const TWriteResult written = WriteFileSafely(name, bytes.data(), bytes.size());
+    if (written == TWriteResult::Written)
+        return;
+    throw InputError(name, std::string(written == TWriteResult::CannotCreate ? "cannot create: "
+                                                                             : "cannot write: ") +
+                               std::strerror(written.Errno));
 }
 
 TBank LoadBank(const std::string& name)
 {
     return BankFromBytes(TInput(name).Read(TilesFileMaxBytes));
-}
-
-TBank BankFromBytes(const std::vector<std::uint8_t>& bytes)
-{
-    TTilesImage image{};
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    TBank bank;
-    UnpackBank(image, bank);
-    return bank;
 }
 
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out)
@@ -179,8 +160,7 @@ TTile LoadTile(const std::string& name)
                                               (bytes.size() == 1 ? " byte" : " bytes") +
                                               "; a single-tile file has 256");
     TTile tile{};
-    for (int i = 0; i < TilePixels; ++i)
-        tile[i] = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)] & 3);
+    StoreTileBytes(bytes, tile);
     return tile;
 }
 

@@ -5,8 +5,8 @@
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PngConvert.h"
-#include "platform/FileIO.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
+#include "system/FileIO.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -54,8 +54,6 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
 
 // The bank as the editor reads it: the first 8192 bytes, black beyond a short file.
 TBank LoadBank(const std::string& name);
-// The bank from the first 8192 of the bytes (the rest black).
-TBank BankFromBytes(const std::vector<std::uint8_t>& bytes);
 // A new bank's bytes: its tiles up to the last one in use (at least one).
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 

@@ -5,7 +5,7 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/Warnings.h"
-#include "platform/FileIO.h"
+#include "system/FileIO.h"
 
 #include <cerrno>
 #include <cstring>

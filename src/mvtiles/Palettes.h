@@ -2,7 +2,7 @@
 // CGA's palettes in its normal or bright form over a chosen background.
 #pragma once
 
-#include "platform/Types.h"
+#include "core/Types.h"
 
 #include <array>
 #include <optional>

@@ -5,8 +5,8 @@
 
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PngConvert.h"
+#include "pictures/ImageFile.h"
 #include "pictures/PictureFormats.h"
-#include "platform/ImageFile.h"
 
 #include <optional>
 #include <string>

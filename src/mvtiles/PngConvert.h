@@ -4,7 +4,7 @@
 
 #include "core/Tile.h"
 #include "mvtiles/Palettes.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <optional>
 #include <string>

@@ -31,10 +31,7 @@ std::vector<std::uint8_t> ReadBankBytes(const std::string& name, std::size_t max
     try {
         return file->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
-        const int code = e.ErrorCode;
-        throw InputError(name,
-                         std::string("cannot read: ") +
-                             (code >= ioErrnoBase ? std::strerror(code - ioErrnoBase) : e.what()));
+        throw InputError(name, "cannot read: " + SystemReason(e));
     }
 }
 

@@ -4,7 +4,7 @@
 // byte N times).
 #pragma once
 
-#include "platform/Types.h"
+#include "core/Types.h"
 
 #include <array>
 #include <cstdint>

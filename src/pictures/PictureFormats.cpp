@@ -2,7 +2,7 @@
 #include "pictures/PictureFormats.h"
 
 #include "pictures/CgaPcx.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <algorithm>
 

@@ -1,6 +1,8 @@
 // Loading the picture module with dlopen and calling it.
 #include "pictures/PictureLibrary.h"
 
+#include "system/FileIO.h"
+
 #include <dlfcn.h>
 #include <limits.h>
 #include <memory>
@@ -14,7 +16,7 @@ constexpr const char* ModuleName = "libmvtiles-pictures.so";
 std::string ProgramFolder()
 {
     char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    const ssize_t length = FileSystem().Readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
         return ".";
     const std::string program(path, static_cast<std::size_t>(length));
@@ -55,7 +57,7 @@ TModule Load()
         return Bind(*ChosenPath());
     const auto places = PictureModulePlaces();
     for (const std::string& place : places)
-        if (::access(place.c_str(), F_OK) == 0)
+        if (FileSystem().Access(place, F_OK) == 0)
             return Bind(place);
     return TModule{nullptr, nullptr,
                    "is not installed (looked for " + places[0] + " and " + places[1] + ")"};

@@ -1,7 +1,7 @@
 // The live Shift test shared by the canvas press and the fills.
 #pragma once
 
-#include "platform/Input.h"
+#include "toolkit/Input.h"
 
 // True while the keyboard reports Shift down now, whatever the current event's modifiers say.
 inline bool ShiftHeld()

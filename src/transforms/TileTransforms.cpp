@@ -1,5 +1,5 @@
 // The Tile menu's whole-tile commands and the number keys.
-#include "platform/Dialogs.h"
+#include "toolkit/Dialogs.h"
 #include "transforms/TileOps.h"
 #include "ui/Mainunit.h"
 

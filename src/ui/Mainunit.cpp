@@ -1,6 +1,8 @@
 // Start-up, Help > About..., File > Exit and the colour panel marks.
 #include "ui/Mainunit.h"
 
+#include "system/FileIO.h"
+
 TMain* Main = nullptr;
 
 namespace {
@@ -10,6 +12,8 @@ const char* const DefaultTilesFile = "tiles.cga";
 TMain::TMain() : TForm("Main", "Moravane Editor", 264, 268)
 {
     Main = this;
+    // The file dialogs' folder check goes through the file layer's seam, as every file call does.
+    SetFolderCheck(FolderOfFileExists);
     CreateControls();
     Application->Dispatch([this] { FormCreate(this); });
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/Tile.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
+#include "toolkit/Application.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Form.h"
 
 #include <cstdint>
 #include <string>

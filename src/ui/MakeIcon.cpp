@@ -1,5 +1,5 @@
 // Build step: writes the icon as a PNG for the desktop entry.
-#include "platform/FileIO.h"
+#include "system/SafeWrite.h"
 #include "ui/AppIcon.h"
 
 #include <cstdio>

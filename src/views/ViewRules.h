@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/Tile.h"
-#include "platform/Canvas.h"
+#include "toolkit/Canvas.h"
 
 #include <array>
 #include <cstdint>

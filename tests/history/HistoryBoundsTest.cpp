@@ -157,7 +157,8 @@ TEST_F(History, AFailedSaveKeepsNoVersion)
 {
     WriteBytes("tiles.cga", Bytes(64, 1));
     files.Armed = FaultyFileSystem::Fault{"Rename", 1, EIO};
-    EXPECT_THROW(Save("tiles.cga", Bytes(64, 2)), EInOutError);
+    const auto bytes = Bytes(64, 2);
+    EXPECT_EQ(WriteFileSafely("tiles.cga", bytes.data(), bytes.size()), TWriteResult::Failed);
     EXPECT_EQ(ReadBytes("tiles.cga"), Bytes(64, 1));
     EXPECT_TRUE(Versions("tiles.cga").empty());
     struct stat st

@@ -152,12 +152,11 @@ TEST_P(SmallDisk, TheSaveWorksAsItDoesWithoutHistory)
             return 11;
         warnings.clear();
         const auto next = Bytes(8192, 2);
-        try {
-            if (WriteFileSafely(bank, next.data(), next.size()) != TWriteResult::Written)
-                return 12;
-        } catch (const EInOutError&) {
+        const TWriteResult saved = WriteFileSafely(bank, next.data(), next.size());
+        if (saved == TWriteResult::Failed)
             return 13; // "Disk full": the version took the room the save needed
-        }
+        if (saved != TWriteResult::Written)
+            return 12;
         if (ReadBytes(bank) != next)
             return 14;
         const bool told =

@@ -137,8 +137,10 @@ TEST_F(History, AFailureToKeepNeverStopsTheSave)
 TEST_F(History, APipeInThePlaceOfTheFileIsNotWaitedFor)
 {
     ASSERT_EQ(mkfifo("swapped.cga", 0600), 0);
-    const std::string why = KeepVersion("swapped.cga", Bytes(64, 1));
-    EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+    const TWriteResult kept = KeepVersion("swapped.cga", Bytes(64, 1));
+    EXPECT_EQ(kept.Kind, TWriteResult::Failed);
+    EXPECT_EQ(kept.Errno, ENXIO);
+    EXPECT_NE(kept.Why.find("cannot read"), std::string::npos) << kept.Why;
     EXPECT_TRUE(Versions("swapped.cga").empty());
 }
 

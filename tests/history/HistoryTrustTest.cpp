@@ -3,7 +3,7 @@
 // followed, written into, or read from.
 #include "HistoryFixture.h"
 #include "OtherUser.h"
-#include "platform/Digest.h"
+#include "system/Digest.h"
 
 #include <fcntl.h>
 #include <fstream>

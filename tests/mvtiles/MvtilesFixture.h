@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 #include "files/TilesFormat.h"
 #include "mvtiles/Commands.h"
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <sstream>
 

@@ -152,3 +152,13 @@ TEST_F(Mvtiles, InfoReadsAnInputOnlyAsFarAsItNeeds)
                            "records\ntiles not all black: none\n"
                            "warning: the bytes beyond 8192 are ignored by the editor\n");
 }
+
+// Standard input is taken through the seam too: a descriptor that cannot be had is one line.
+TEST_F(Mvtiles, StandardInputThatCannotBeHadIsOneLine)
+{
+    files.Armed = FaultyFileSystem::Fault{"Fcntl", 1, EMFILE};
+    EXPECT_NE(Run({"info", "-"}), ExitOk);
+    EXPECT_FALSE(files.Armed) << "the fault was not reached";
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "mvtiles: standard input: cannot open: Too many open files\n");
+}

@@ -69,7 +69,8 @@ TEST_F(MvtilesModule, MissingModuleIsOneLineAndOnlyThoseFormatsNeedIt)
     EXPECT_EQ(broken.Exit, 1);
     EXPECT_EQ(broken.Err.rfind("mvtiles: sheet.bmp: reading BMP pictures needs mvtiles's picture "
                                "module, which could not be loaded: " +
-                                   Folder() + "/alone/../lib/moravane/modules/libmvtiles-pictures.so: ",
+                                   Folder() +
+                                   "/alone/../lib/moravane/modules/libmvtiles-pictures.so: ",
                                0),
               0u)
         << broken.Err;

@@ -416,7 +416,7 @@ TEST_F(Mvtiles, WriteFailureNamesTheFileAndKeepsTheOldOne)
     WriteBytes("p.png", {1, 2, 3});
     files.Armed = FaultyFileSystem::Fault{"Write", 1, ENOSPC};
     EXPECT_EQ(Run({"topng", "t.cga", "p.png"}), ExitBadInput);
-    EXPECT_EQ(err.str(), "mvtiles: p.png: cannot write: Disk full\n");
+    EXPECT_EQ(err.str(), "mvtiles: p.png: cannot write: No space left on device\n");
     EXPECT_EQ(ReadBytes("p.png"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"p.png", "t.cga"}));
 }

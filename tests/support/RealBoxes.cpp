@@ -2,7 +2,7 @@
 // modal window.
 #include "RealBoxes.h"
 
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 
 #include <chrono>
 

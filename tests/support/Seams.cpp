@@ -221,3 +221,13 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to)
 {
     return Hit("Rename") ? -1 : TFileSystem::Rename(from, to);
 }
+
+int FaultyFileSystem::Realpath(const std::string& path, std::string& resolved)
+{
+    return Hit("Realpath") ? -1 : TFileSystem::Realpath(path, resolved);
+}
+
+int FaultyFileSystem::Getcwd(std::string& path)
+{
+    return Hit("Getcwd") ? -1 : TFileSystem::Getcwd(path);
+}

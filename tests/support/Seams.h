@@ -1,10 +1,10 @@
-// Stand-ins for the platform's seams: scripted dialogs, settable input, a file system that fails
-// on demand.
+// Stand-ins for the toolkit's and the system layer's seams: scripted dialogs, settable input,
+// a file system that fails on demand.
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/FileIO.h"
-#include "platform/Input.h"
+#include "system/SafeWrite.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Input.h"
 
 #include <deque>
 #include <optional>
@@ -86,6 +86,8 @@ public:
     int Mkdir(const std::string& path, mode_t mode) override;
     int Close(int fd) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Realpath(const std::string& path, std::string& resolved) override;
+    int Getcwd(std::string& path) override;
     int Openat(int dirfd, const std::string& path, int flags, mode_t mode) override;
     int Mkdirat(int dirfd, const std::string& path, mode_t mode) override;
     int Fstatat(int dirfd, const std::string& path, struct stat* st, int flags) override;

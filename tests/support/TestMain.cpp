@@ -1,5 +1,5 @@
 // Test entry: Qt's offscreen platform and the one application object.
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
