@@ -175,6 +175,24 @@ int TFileSystem::Realpath(const std::string& path, std::string& resolved)
     return 0;
 }
 
+mode_t TFileSystem::Umask()
+{
+    // Read, not set: setting it even for a moment races with any other thread creating a file.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 int TFileSystem::Getcwd(std::string& path)
 {
     char* cwd = ::getcwd(nullptr, 0);

@@ -69,6 +69,8 @@ public:
     virtual int Realpath(const std::string& path, std::string& resolved);
     // The current folder's absolute path, into `path` (getcwd).
     virtual int Getcwd(std::string& path);
+    // The process's file mode creation mask, read without setting it.
+    virtual mode_t Umask();
 
     // The same, relative to an open folder, for code that must not follow anyone's links.
     virtual int Openat(int dirfd, const std::string& path, int flags, mode_t mode);

@@ -88,24 +88,6 @@ void RemoveStaleTemporaries(const std::string& target)
             RemoveIfLeftover(AT_FDCWD, dir + "/" + entry);
 }
 
-mode_t CurrentUmask()
-{
-    // Read, not set: setting it even for a moment races with any other thread creating a file.
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask);
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
 void WriteBlock(int fd, const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -423,7 +405,7 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
     }
     temp.Write(data, size);
     temp.Prepare(exists ? &old : nullptr,
-                 audience == TAudience::Private ? 0600 : 0666 & ~CurrentUmask());
+                 audience == TAudience::Private ? 0600 : 0666 & ~FileSystem().Umask());
     // The new contents are on the disk before the old ones are kept, so keeping them never
     // takes the room the save needs.
     THeld held(tellHook ? BeforeReplacing(target, data, size, true) : nullptr);

@@ -108,3 +108,42 @@ TEST_F(FileLayer, EveryDescriptorOpenedIsClosedOnEveryPath)
         }
     }
 }
+
+namespace {
+
+// A file layer that gives its own mode creation mask.
+class MaskOf : public TFileSystem
+{
+public:
+    explicit MaskOf(mode_t mask) : mask(mask) {}
+    mode_t Umask() override { return mask; }
+
+private:
+    const mode_t mask;
+};
+
+} // namespace
+
+// A new file's mode comes from the mask the file layer reads, so its seam decides it.
+TEST_F(FileLayer, NewFilesTakeTheMaskTheFileLayerReads)
+{
+    for (const auto& [mask, mode] :
+         {std::pair<mode_t, mode_t>{077, 0600}, {002, 0664}, {0, 0666}}) {
+        MaskOf seam(mask);
+        SetFileSystem(&seam);
+        const std::string name = "new-" + std::to_string(mask) + ".cga";
+        const TWriteResult written = WriteFileSafely(name, Data, 4);
+        SetFileSystem(&files);
+        ASSERT_EQ(written, TWriteResult::Written);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << "mask " << mask;
+    }
+    EXPECT_EQ(TFileSystem().Umask(), [] {
+        const mode_t mask = umask(022);
+        umask(mask);
+        return mask;
+    }()) << "the real layer reads the process's own mask";
+}
