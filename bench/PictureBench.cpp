@@ -1,5 +1,6 @@
 // Timing of the PNG reader on a 16 x 16 picture whose rows are followed by 8 MiB of compressed
 // data in the same stream, beside the same picture without it: the reader stops at the rows.
+#include "PngChunks.h"
 #include "pictures/ImageFile.h"
 
 #include <benchmark/benchmark.h>
@@ -7,23 +8,6 @@
 #include <zlib.h>
 
 namespace {
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char* type,
-              const std::vector<std::uint8_t>& data)
-{
-    PutWord(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutWord(out, static_cast<std::uint32_t>(
-                     crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
 
 // Deflates `bytes` with a full flush after them, as one more block of the stream.
 std::vector<std::uint8_t> Block(z_stream& z, const std::vector<std::uint8_t>& bytes, int flush)

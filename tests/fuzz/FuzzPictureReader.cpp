@@ -2,6 +2,7 @@
 // data come from the input with right checksums, so the fuzzing reaches the decoder and the
 // picture readers rather than stopping at a checksum. Nothing may crash, and a picture read has
 // the size its header declares.
+#include "PngChunks.h"
 #include "mvtiles/PngConvert.h"
 
 #include <cstdlib>
@@ -9,23 +10,6 @@
 #include <zlib.h>
 
 namespace {
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char* type,
-              const std::vector<std::uint8_t>& data)
-{
-    PutWord(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutWord(out, static_cast<std::uint32_t>(
-                     crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
 
 struct TFuzzInput
 {

@@ -1,29 +1,13 @@
 // The PNG reader stops where the image data does: whatever follows it (more compressed data,
 // another stream, damaged or missing chunks) is neither inflated nor able to spoil the picture.
 #include "CaseName.h"
+#include "PngChunks.h"
 #include "pictures/ImageFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 namespace {
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char* type,
-              const std::vector<std::uint8_t>& data)
-{
-    PutWord(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutWord(out, static_cast<std::uint32_t>(
-                     crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
 
 constexpr int Side = 16;
 
