@@ -11,12 +11,13 @@
 
 namespace {
 
-// Each table is made on its first use, so that commands other than tosrc do not pay for it.
 using TWords = std::unordered_set<std::string_view>;
 
-const TWords& CKeywords()
+// Every table, made on the first use of any, so that commands other than tosrc do not pay
+// for them.
+struct TTables
 {
-    static const TWords words = {
+    TWords CKeywords = {
         "auto",    "break",  "case",          "char",   "const",    "continue",      "default",
         "do",      "double", "else",          "enum",   "extern",   "float",         "for",
         "goto",    "if",     "inline",        "int",    "long",     "register",      "restrict",
@@ -24,39 +25,27 @@ const TWords& CKeywords()
         "typedef", "union",  "unsigned",      "void",   "volatile", "while",         "alignas",
         "alignof", "bool",   "constexpr",     "false",  "nullptr",  "static_assert", "thread_local",
         "true",    "typeof", "typeof_unqual", "asm"};
-    return words;
-}
 
-// A header of tiles may well be included from C++, and DOS compilers add words of their own.
-const TWords& OtherKeywords()
-{
-    static const TWords words = {"cdecl",     "far",         "fortran",  "huge",
-                                 "interrupt", "near",        "pascal",   "catch",
-                                 "char8_t",   "class",       "concept",  "consteval",
-                                 "constinit", "const_cast",  "co_await", "co_return",
-                                 "co_yield",  "decltype",    "delete",   "dynamic_cast",
-                                 "explicit",  "export",      "friend",   "mutable",
-                                 "namespace", "new",         "noexcept", "operator",
-                                 "private",   "protected",   "public",   "reinterpret_cast",
-                                 "requires",  "static_cast", "template", "this",
-                                 "throw",     "try",         "typeid",   "typename",
-                                 "using",     "virtual"};
-    return words;
-}
+    // A header of tiles may well be included from C++, and DOS compilers add words of their own.
+    TWords OtherKeywords = {"cdecl",     "far",         "fortran",  "huge",
+                            "interrupt", "near",        "pascal",   "catch",
+                            "char8_t",   "class",       "concept",  "consteval",
+                            "constinit", "const_cast",  "co_await", "co_return",
+                            "co_yield",  "decltype",    "delete",   "dynamic_cast",
+                            "explicit",  "export",      "friend",   "mutable",
+                            "namespace", "new",         "noexcept", "operator",
+                            "private",   "protected",   "public",   "reinterpret_cast",
+                            "requires",  "static_cast", "template", "this",
+                            "throw",     "try",         "typeid",   "typename",
+                            "using",     "virtual"};
 
-// Macros compilers define without an underscore (GCC in its GNU modes, DOS compilers).
-const TWords& Predefined()
-{
-    static const TWords words = {"linux", "unix",  "i386", "i486", "i586", "i686",
-                                 "sun",   "sparc", "mips", "vax",  "MSDOS"};
-    return words;
-}
+    // Macros compilers define without an underscore (GCC in its GNU modes, DOS compilers).
+    TWords Predefined = {"linux", "unix",  "i386", "i486", "i586", "i686",
+                         "sun",   "sparc", "mips", "vax",  "MSDOS"};
 
-// The standard library's functions, macros and types, header by header, but for those the
-// prefixes below already keep (is..., str..., E..., int..._t and the like).
-const TWords& CLibrary()
-{
-    static const TWords words = {
+    // The standard library's functions, macros and types, header by header, but for those the
+    // prefixes below already keep (is..., str..., E..., int..._t and the like).
+    TWords CLibrary = {
         // assert.h, complex.h, fenv.h, float.h
         "assert", "NDEBUG", "complex", "imaginary", "I", "CMPLX", "CMPLXF", "CMPLXL", "cabs",
         "cacos", "cacosh", "carg", "casin", "casinh", "catan", "catanh", "ccos", "ccosh", "cexp",
@@ -111,13 +100,9 @@ const TWords& CLibrary()
         "fgetws", "fputwc", "fputws", "fwide", "getwc", "getwchar", "putwc", "putwchar", "ungetwc",
         "wmemchr", "wmemcmp", "wmemcpy", "wmemmove", "wmemset", "btowc", "wctob", "mbsinit",
         "mbrlen", "mbrtowc", "wcrtomb", "mbsrtowcs", "wctrans_t", "wctype_t", "wctrans", "wctype"};
-    return words;
-}
 
-// Words MASM reads as its own that NASM does not (NASM's are in the generated table).
-const TWords& MasmWords()
-{
-    static const TWords words = {
+    // Words MASM reads as its own that NASM does not (NASM's are in the generated table).
+    TWords MasmWords = {
         "addr",     "alias",   "assume",     "basic",    "c",        "catstr", "comm",
         "comment",  "dup",     "echo",       "else",     "elseif",   "end",    "endif",
         "endm",     "endp",    "ends",       "eq",       "even",     "exitm",  "externdef",
@@ -134,25 +119,22 @@ const TWords& MasmWords()
         "stack",    "stdcall", "struct",     "substr",   "subtitle", "subttl", "sword",
         "syscall",  "tbyte",   "textequ",    "this",     "title",    "type",   "typedef",
         "union",    "until",   "vararg",     "while",    "width"};
-    return words;
-}
 
-// What this system's C library declares or defines beyond the standard (POSIX and GNU names
-// its headers show in the compiler's default mode), found by compiling each.
-const TWords& SystemLibrary()
-{
-    static const TWords words = {
+    // What this system's C library declares or defines beyond the standard (POSIX and GNU names
+    // its headers show in the compiler's default mode), found by compiling each.
+    TWords SystemLibrary = {
 #include "mvtiles/CLibraryNames.inc"
     };
-    return words;
-}
 
-const TWords& NasmWords()
-{
-    static const TWords words = {
+    TWords NasmWords = {
 #include "mvtiles/AsmReservedWords.inc"
     };
-    return words;
+};
+
+const TTables& Tables()
+{
+    static const TTables tables;
+    return tables;
 }
 
 bool StartsWith(std::string_view word, std::string_view prefix)
@@ -200,7 +182,7 @@ bool KeptForTheLibrary(std::string_view word)
 bool IsMathForm(std::string_view word)
 {
     return word.size() > 1 && (word.back() == 'f' || word.back() == 'l') &&
-           CLibrary().count(word.substr(0, word.size() - 1)) > 0;
+           Tables().CLibrary.count(word.substr(0, word.size() - 1)) > 0;
 }
 
 std::string Lowered(std::string_view word)
@@ -216,24 +198,24 @@ std::string Lowered(std::string_view word)
 std::optional<std::string> WhyReserved(const std::string& identifier)
 {
     const std::string_view word = identifier;
-    if (CKeywords().count(word))
+    if (Tables().CKeywords.count(word))
         return "a C keyword";
-    if (OtherKeywords().count(word))
+    if (Tables().OtherKeywords.count(word))
         return "a keyword of C++ or of DOS C compilers";
     if (word == "main")
         return "the C program's entry point";
     if (StartsWith(word, "_"))
         return "kept by C for the compiler and its library (it begins with _)";
-    if (Predefined().count(word))
+    if (Tables().Predefined.count(word))
         return "a macro compilers predefine";
-    if (CLibrary().count(word) || IsMathForm(word))
+    if (Tables().CLibrary.count(word) || IsMathForm(word))
         return "a name of the C library";
     if (KeptForTheLibrary(word))
         return "kept by C for its library";
-    if (SystemLibrary().count(word))
+    if (Tables().SystemLibrary.count(word))
         return "a name the C library's headers declare or define";
     const std::string lower = Lowered(word);
-    if (NasmWords().count(lower) || MasmWords().count(lower))
+    if (Tables().NasmWords.count(lower) || Tables().MasmWords.count(lower))
         return "an assembler register, instruction or directive";
     return std::nullopt;
 }
