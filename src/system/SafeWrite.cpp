@@ -415,8 +415,8 @@ TWriteResult Write(const std::string& name, const void* data, std::size_t size, 
 }
 
 // The layer's steps throw; here their failure becomes the result.
-TWriteResult Written(const std::string& name, const void* data, std::size_t size,
-                     TAudience audience)
+TWriteResult WriteReporting(const std::string& name, const void* data, std::size_t size,
+                            TAudience audience)
 {
     try {
         return Write(name, data, size, audience);
@@ -435,12 +435,12 @@ void ThrowIfFailed(const TWriteResult& result)
 
 TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size)
 {
-    return Written(name, data, size, TAudience::Usual);
+    return WriteReporting(name, data, size, TAudience::Usual);
 }
 
 TWriteResult WritePrivateFile(const std::string& name, const void* data, std::size_t size)
 {
-    return Written(name, data, size, TAudience::Private);
+    return WriteReporting(name, data, size, TAudience::Private);
 }
 
 void SetOwnLinksQuery(TOwnLinksQuery query)
