@@ -2,6 +2,8 @@
 // GIF how many frames it holds. Nothing here decodes pixels.
 #pragma once
 
+#include "pictures/DecodedPicture.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,15 +21,6 @@ enum class TPictureFormat
 
 // "PNG", "BMP"...
 const char* PictureFormatName(TPictureFormat format);
-
-// A rectangle of a picture, in pixels.
-struct TPictureArea
-{
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
 
 struct TPictureHeader
 {
