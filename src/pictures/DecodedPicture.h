@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One colour with its opacity: A is 255 where opaque and 0 where transparent.
@@ -34,7 +35,14 @@ struct TPictureLimits
 {
     int MaxWidth = 0;
     int MaxHeight = 0;
+    const char* What = "the largest picture mvtiles reads"; // "a 64-times sheet"
 };
+
+// The refusal of a picture of this size, which its header declares: larger than the limits, or
+// no size at all; nullopt when a picture of this size may be decoded. Every decoder asks this
+// before it takes memory for pixels, with the size it then decodes.
+std::optional<TRefusal> PictureSizeRefusal(const char* format, long width, long height,
+                                           const TPictureLimits& limits);
 
 enum class TPixelForm
 {
