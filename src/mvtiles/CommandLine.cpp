@@ -42,6 +42,12 @@ std::string Joined(const std::vector<std::string>& words, const std::string& las
     return text;
 }
 
+// A value as a message shows it; an OptionalNumber given without its number has none.
+std::string Quoted(const std::string& value)
+{
+    return value.empty() ? "no value" : value;
+}
+
 } // namespace
 
 int NumberArgument(const std::string& owner, const std::string& what,
@@ -85,8 +91,19 @@ TCommandLine::TCommandLine(const std::vector<std::string>& args, std::size_t fir
             else
                 value = *text;
         }
-        given.emplace_back(a, value);
+        Add(spec, value);
     }
+}
+
+void TCommandLine::Add(const TOptionSpec& spec, const std::string& value)
+{
+    if (!spec.Repeats && spec.Kind != TOptionSpec::Flag)
+        for (const auto& [option, text] : given)
+            if (option == spec.Name && text != value)
+                throw UsageError(spec.Name, "given twice, as " + Quoted(text) + " and " +
+                                                Quoted(value) + "; it takes one " +
+                                                (spec.Meaning.empty() ? "value" : spec.Meaning));
+    given.emplace_back(spec.Name, value);
 }
 
 const TOptionSpec& TCommandLine::Spec(const std::string& name) const
@@ -122,6 +139,15 @@ std::optional<std::string> TCommandLine::Word(const std::string& name) const
         if (option == name)
             value = text;
     return value;
+}
+
+std::vector<std::string> TCommandLine::Words(const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& [option, text] : given)
+        if (option == name)
+            values.push_back(text);
+    return values;
 }
 
 std::optional<int> TCommandLine::Number(const std::string& name) const

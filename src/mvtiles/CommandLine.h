@@ -28,7 +28,8 @@ int NumberArgument(const std::string& owner, const std::string& what,
 
 // One option a command takes: a flag, a whole number in a range, one word of a list (an
 // empty list takes any word), or a flag that a number may follow (the next word, when it is
-// all digits).
+// all digits). An option that takes a value takes one, unless it Repeats: given twice with
+// two values, it is refused.
 struct TOptionSpec
 {
     enum TKind
@@ -44,6 +45,7 @@ struct TOptionSpec
     int Low = 0;
     int High = 0;
     std::vector<std::string> Choices;
+    bool Repeats = false; // each time it is given adds a value (--bank B2 --bank B3)
 };
 
 // A command's arguments from `first` on: its files in order, and its options by name. Any word
@@ -64,9 +66,12 @@ public:
     bool Flag(const std::string& name) const;
     std::optional<int> Number(const std::string& name) const;
     std::optional<std::string> Word(const std::string& name) const;
+    // Every value of an option that repeats, in the order given.
+    std::vector<std::string> Words(const std::string& name) const;
 
 private:
     const TOptionSpec& Spec(const std::string& name) const;
+    void Add(const TOptionSpec& spec, const std::string& value);
     std::string command;
     std::vector<TOptionSpec> specs;
     std::vector<std::string> files;
