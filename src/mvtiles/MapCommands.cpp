@@ -16,8 +16,8 @@ namespace {
 
 // The largest map picture read or drawn: 256 x 256 cells.
 constexpr int MaxMapPixels = 4096;
-const TPictureLimit MapLimit{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cells",
-                             TilesSizeError};
+const TPictureShape MapShape{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cells",
+                            TilesSizeError};
 
 // The tile numbers of a picture's cells, row by row, and the bank with the new tiles in it.
 struct TSliced
@@ -128,7 +128,7 @@ int Slice(const TArguments& args, std::ostream& out)
     if (bankName == "-")
         throw UsageError("-", "BANK is read and written, so it must be a file");
     const TBankToRewrite bank = ReadBankToRewrite(bankName, "slice", true);
-    const TTileGrid grid = ReadPictureArgument(line, MapLimit, ImageToTiles);
+    const TTileGrid grid = ReadPictureArgument(line, MapShape, PictureToTiles);
 
     TSlicer slicer(bank.Bank, line.Number("--first").value_or(AfterLastTileInUse(bank.Bank)));
     if (auto error = slicer.Place(grid.Cells))

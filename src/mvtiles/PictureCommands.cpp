@@ -17,10 +17,10 @@ std::optional<TPictureError> SheetOrScreenSizeError(int width, int height)
     return SheetSizeError(width, height);
 }
 
-const TPictureLimit SheetLimit{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
-                               "a 64-times sheet", SheetOrScreenSizeError};
+const TPictureShape SheetShape{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
+                               "a 64-times sheet", SheetOrScreenSizeError, SheetLayoutOf};
 constexpr int MaxTileSide = TileSize * MaxScale;
-const TPictureLimit TileLimit{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
+const TPictureShape TileShape{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
 
 int TileToPng(const TArguments& args, std::ostream& out)
 {
@@ -36,7 +36,7 @@ int TileFromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 2, "tile frompng", WithPictureInputOptions({}));
     line.ExpectFiles({"PICTURE", "MRV"});
-    SaveTile(line.File(1), ReadPictureArgument(line, TileLimit, ImageToTile), out);
+    SaveTile(line.File(1), ReadPictureArgument(line, TileShape, PictureToTile), out);
     return 0;
 }
 
@@ -66,10 +66,10 @@ int FromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
     line.ExpectFiles({"PICTURE", "TILES"});
-    TLoadedPicture picture = LoadPicture(line.File(0), SheetLimit, PictureRulesOf(line));
-    if (picture.Format == TPictureFormat::Bsave)
-        picture.Image = SheetOfScreen(picture.Image, line.File(0));
-    SaveBank(line.File(1), ReadPicturePixels(line, picture.Image, ImageToBank), out);
+    TReadPicture picture = ReadPicture(line.File(0), SheetShape, PictureRulesOf(line));
+    if (picture.Format == TPictureFormat::Bsave && !picture.Cropped)
+        picture.Numbers = SheetOfScreen(picture.Numbers, line.File(0));
+    SaveBank(line.File(1), Decoded(PictureToBank(picture.Numbers), line.File(0)), out);
     return 0;
 }
 

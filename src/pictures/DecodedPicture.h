@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // One colour with its opacity: A is 255 where opaque and 0 where transparent.
@@ -72,7 +73,13 @@ struct TDecodedPicture
     std::vector<std::uint8_t> Unset;
     // The images the file holds; only the first is decoded.
     int Frames = 1;
+    // What the reader is told of what was read in place of what the file lacks or holds beyond
+    // the picture: "8 of the screen's 200 rows are missing and were read as colour 0".
+    std::vector<std::string> Warnings;
 };
+
+// A picture of this size and form whose pixels cover it all, with no pixel memory taken yet.
+TDecodedPicture WholePicture(int width, int height, TPixelForm form);
 
 // The pixel count of an area, in the size type the vectors take.
 constexpr std::size_t PixelCount(int width, int height)

@@ -2,7 +2,7 @@
 #include "pictures/PictureFormats.h"
 
 #include "pictures/CgaPcx.h"
-#include "pictures/ImageFile.h"
+#include "pictures/PngDecoder.h"
 
 #include <algorithm>
 
@@ -191,9 +191,10 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
 {
     const TBytes b(bytes);
     if (b.Text(0, "\x89PNG")) {
-        const auto size = PngHeaderSize(bytes);
-        return size ? Header(TPictureFormat::Png, size->Width, size->Height)
-                    : Header(TPictureFormat::Png, 0, 0, "damaged PNG picture");
+        auto header = ReadPngHeader(bytes);
+        if (std::holds_alternative<TRefusal>(header))
+            return Header(TPictureFormat::Png, 0, 0, "damaged PNG picture");
+        return std::get<TPictureHeader>(header);
     }
     if (b.Text(0, "BM") && b.Has(26))
         return Bmp(b);
@@ -206,4 +207,22 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
     if (b.At(0) == 0xFD && b.Has(7))
         return TPictureHeader{TPictureFormat::Bsave, 320, 200, 1, {0, 0, 320, 200}, ""};
     return TPictureHeader{};
+}
+
+TPictureFormat RecognisePicture(const std::vector<std::uint8_t>& bytes)
+{
+    const TBytes b(bytes);
+    if (b.Text(0, "\x89PNG"))
+        return TPictureFormat::Png;
+    if (b.Text(0, "BM") && b.Has(26))
+        return TPictureFormat::Bmp;
+    if (b.Text(0, "GIF87a") || b.Text(0, "GIF89a"))
+        return TPictureFormat::Gif;
+    if (b.Text(0, "FORM") && (b.Text(8, "ILBM") || b.Text(8, "PBM ")))
+        return TPictureFormat::Lbm;
+    if (IsPcx(b))
+        return TPictureFormat::Pcx;
+    if (b.At(0) == 0xFD && b.Has(7))
+        return TPictureFormat::Bsave;
+    return TPictureFormat::Unknown;
 }

@@ -173,16 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.insert(file.end(), rest.begin(), rest.end());
     WriteScratch(file.data(), file.size());
 
-    const TPictureLimit limit{64, 64, "a fuzzed picture", AnySize};
+    const TPictureShape shape{64, 64, "a fuzzed picture", AnySize};
     try {
-        const TLoadedPicture picture = LoadPicture(ScratchFile(), limit, rules);
+        const TReadPicture picture = ReadPicture(ScratchFile(), shape, rules);
         const TPictureHeader header = ReadPictureHeader(file);
         const int width = rules.Pad ? (header.Width + 15) / 16 * 16 : header.Width;
         const int height = rules.Pad ? (header.Height + 15) / 16 * 16 : header.Height;
-        if (picture.Image.Width != width || picture.Image.Height != height ||
-            picture.Image.Pixels.size() != static_cast<std::size_t>(width) * height)
+        if (picture.Numbers.Width != width || picture.Numbers.Height != height ||
+            picture.Numbers.Numbers.size() != PixelCount(width, height))
             std::abort();
-        (void)ImageToTiles(picture.Image, std::nullopt);
+        (void)PictureToTiles(picture.Numbers);
     } catch (const InputError&) {
     }
     return 0;

@@ -168,11 +168,13 @@ TEST_F(MvtilesPictures, PartlyTransparentPixelsAreRefusedWhateverTheOptions)
 }
 
 // Colours a step off the palette's, as paint programs save them, are refused unless --nearest
-// takes them as the palette colour within 42 in each of red, green and blue.
+// takes them as the palette colour clearly nearest: within 85 in RGB, and at most half as far
+// as the next colour of the palette.
 struct NearCase
 {
     const char* Name;
-    std::string Magenta; // what the sheet's magenta is drawn as
+    std::vector<std::string> Palette; // the palette the sheet is drawn and read in
+    std::string Magenta;              // what the sheet's colour 2 is drawn as
     std::string Black;
     bool Read;
     std::string Line; // the warning, or the error
@@ -190,19 +192,25 @@ class MvtilesNearest : public MvtilesPictures, public ::testing::WithParamInterf
 TEST_P(MvtilesNearest, TakesNearColoursOnlyWhenAskedAndSaysHowMany)
 {
     const NearCase& c = GetParam();
-    MakeSheet();
-    Shell("convert sheet.png -fill '" + c.Magenta + "' -opaque '#ff00ff' -fill '" + c.Black +
-          "' -opaque '#000000' PNG24:near.png");
-    ASSERT_EQ(Run({"frompng", "near.png", "exact.cga"}), ExitBadInput);
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), c.Palette.begin(), c.Palette.end());
+        return args;
+    };
+    ASSERT_EQ(WriteTilesFile("saved.cga", PatternBank()), TWriteResult::Written);
+    ASSERT_EQ(Run(with({"topng", "saved.cga", "sheet.png"})), ExitOk) << err.str();
+    const std::string magenta = c.Palette.empty() ? "#ff00ff" : "#ff55ff";
+    Shell("convert sheet.png -fill '" + c.Magenta + "' -opaque '" + magenta + "' -fill '" +
+          c.Black + "' -opaque '#000000' PNG24:near.png");
+    ASSERT_EQ(Run(with({"frompng", "near.png", "exact.cga"})), ExitBadInput);
     EXPECT_EQ(err.str().rfind("mvtiles: near.png: pixel (", 0), 0u) << err.str();
 
-    const int exit = Run({"frompng", "near.png", "again.cga", "--nearest"});
-    const std::size_t magenta = SheetPixelsOf(PatternBank(), 2);
-    const std::size_t black = SheetPixelsOf(PatternBank(), 0);
+    const int exit = Run(with({"frompng", "near.png", "again.cga", "--nearest"}));
+    const std::size_t magentas = SheetPixelsOf(PatternBank(), 2);
+    const std::size_t blacks = SheetPixelsOf(PatternBank(), 0);
     std::string line = c.Line;
     const std::vector<std::pair<std::string, std::string>> fills = {
-        {"MAGENTA", std::to_string(magenta)},
-        {"BOTH", std::to_string(magenta + black)},
+        {"MAGENTA", std::to_string(magentas)},
+        {"BOTH", std::to_string(magentas + blacks)},
         {"FIRST", FirstSheetPixelOf(PatternBank(), 2)}};
     for (const auto& [key, value] : fills)
         if (const auto at = line.find(key); at != std::string::npos)
@@ -218,18 +226,42 @@ TEST_P(MvtilesNearest, TakesNearColoursOnlyWhenAskedAndSaysHowMany)
     }
 }
 
+const std::string EditorColours = "black, cyan, magenta, white";
+const std::string BrightColours = "black, light cyan, light magenta, white";
+const std::vector<std::string> Bright = {"--palette", "1", "--bright"};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MvtilesNearest,
     ::testing::Values(
-        NearCase{"OneStepOff", "#ee22ee", "#000200", true,
-                 "BOTH pixels of 2 colours were taken as the nearest of black, cyan, magenta, "
-                 "white"},
-        NearCase{"AtTheLimit", "#d52ad5", "#000000", true,
-                 "MAGENTA pixels of 1 colour were taken as the nearest of black, cyan, magenta, "
-                 "white"},
-        NearCase{"PastTheLimit", "#d42ad5", "#000000", false,
-                 "pixel FIRST has colour #d42ad5, which is not one of black, cyan, magenta, "
-                 "white nor near one"}),
+        NearCase{"OneStepOff",
+                 {},
+                 "#ee22ee",
+                 "#000200",
+                 true,
+                 "BOTH pixels of 2 colours were taken as the nearest of " + EditorColours},
+        NearCase{"AtTheDistanceLimit",
+                 {},
+                 "#aa00ff",
+                 "#000000",
+                 true,
+                 "MAGENTA pixels of 1 colour were taken as the nearest of " + EditorColours},
+        NearCase{"PastTheDistanceLimit",
+                 {},
+                 "#a900ff",
+                 "#000000",
+                 false,
+                 "pixel FIRST has colour #a900ff, which is not one of " + EditorColours +
+                     " nor clearly near one"},
+        // The magenta of many paint programs, 51 from light magenta in green alone.
+        NearCase{"PaintProgramMagenta", Bright, "#ee22ee", "#000000", true,
+                 "MAGENTA pixels of 1 colour were taken as the nearest of " + BrightColours},
+        // 56 from light magenta, 114 from white: just within half as far as the next.
+        NearCase{"HalfAsFarAsTheNext", Bright, "#ff8dff", "#000000", true,
+                 "MAGENTA pixels of 1 colour were taken as the nearest of " + BrightColours},
+        // 57 from light magenta, 113 from white: about as near to both.
+        NearCase{"AboutAsNearToTheNext", Bright, "#ff8eff", "#000000", false,
+                 "pixel FIRST has colour #ff8eff, which is not one of " + BrightColours +
+                     " nor clearly near one"}),
     CaseName());
 
 // Pictures the readers cannot take are refused in one line, and nothing is written.

@@ -1,0 +1,136 @@
+// Choosing the decoder for a picture's format, and the CGA's screens as colour numbers.
+#include "pictures/PictureDecoder.h"
+
+#include "pictures/BsaveScreen.h"
+#include "pictures/CgaPcx.h"
+#include "pictures/PictureLibrary.h"
+#include "pictures/PngDecoder.h"
+
+namespace {
+
+TMvPictureFormat ModuleFormat(TPictureFormat format)
+{
+    switch (format) {
+    case TPictureFormat::Bmp:
+        return MvBmp;
+    case TPictureFormat::Gif:
+        return MvGif;
+    case TPictureFormat::Pcx:
+        return MvPcx;
+    default:
+        return MvLbm;
+    }
+}
+
+TReadResult<TDecodedPicture> DecodeWithModule(const std::vector<std::uint8_t>& bytes,
+                                              TPictureFormat format, const TPictureLimits& limits)
+{
+    const TPictureHeader header = ReadPictureHeader(bytes);
+    if (!header.Problem.empty())
+        return TRefusal{header.Problem};
+    if (auto refusal =
+            PictureSizeRefusal(PictureFormatName(format), header.Width, header.Height, limits))
+        return *refusal;
+    auto decoded = DecodeWithPictureModule(bytes, ModuleFormat(format));
+    if (auto* error = std::get_if<std::string>(&decoded))
+        return TRefusal{*error};
+    const TRgbaPicture& rgba = std::get<TRgbaPicture>(decoded);
+    const TPictureArea& area = header.Decoded;
+    if (rgba.Width != area.Width || rgba.Height != area.Height)
+        return TRefusal{"damaged " + std::string(PictureFormatName(format)) +
+                        " picture: it decodes to " + std::to_string(rgba.Width) + " x " +
+                        std::to_string(rgba.Height) + ", not the " + std::to_string(area.Width) +
+                        " x " + std::to_string(area.Height) + " of its header"};
+    TDecodedPicture picture = WholePicture(header.Width, header.Height, TPixelForm::Colors);
+    picture.Frame = area;
+    picture.Frames = header.Frames;
+    picture.Colors.resize(PixelCount(area.Width, area.Height));
+    for (std::size_t i = 0; i < picture.Colors.size(); ++i) {
+        const std::uint8_t* p = rgba.Rgba.data() + i * 4;
+        picture.Colors[i] = TRgba{p[0], p[1], p[2], p[3]};
+    }
+    return picture;
+}
+
+TReadResult<TDecodedPicture> DecodeCgaPcx(const std::vector<std::uint8_t>& bytes,
+                                          const TPictureLimits& limits)
+{
+    const TPictureHeader header = ReadPictureHeader(bytes);
+    if (auto refusal = PictureSizeRefusal("PCX", header.Width, header.Height, limits))
+        return *refusal;
+    auto read = ReadCgaPcx(bytes);
+    if (auto* error = std::get_if<std::string>(&read))
+        return TRefusal{*error};
+    TCgaPcx& pcx = std::get<TCgaPcx>(read);
+    TDecodedPicture picture =
+        WholePicture(pcx.Width, pcx.Height, pcx.Colors ? TPixelForm::Palette : TPixelForm::Numbers);
+    if (pcx.Colors)
+        for (const TColor c : *pcx.Colors)
+            picture.Palette.push_back(TRgba{static_cast<std::uint8_t>(c & 0xFF),
+                                            static_cast<std::uint8_t>(c >> 8 & 0xFF),
+                                            static_cast<std::uint8_t>(c >> 16 & 0xFF), 255});
+    picture.Indices = std::move(pcx.Entries);
+    return picture;
+}
+
+// The screen's colour numbers, with a warning for the rows a short dump lacks.
+TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& bytes, bool raw,
+                                           const TPictureLimits& limits)
+{
+    if (auto refusal = PictureSizeRefusal("BSAVE", ScreenWidth, ScreenHeight, limits))
+        return *refusal;
+    auto read = ReadScreen(bytes, raw);
+    if (auto* error = std::get_if<std::string>(&read))
+        return TRefusal{*error};
+    TScreen& screen = std::get<TScreen>(read);
+    TDecodedPicture picture = WholePicture(ScreenWidth, ScreenHeight, TPixelForm::Numbers);
+    picture.Indices = std::move(screen.Numbers);
+    if (screen.MissingRows > 0)
+        picture.Warnings.push_back(std::to_string(screen.MissingRows) + " of the screen's " +
+                                   std::to_string(ScreenHeight) +
+                                   " rows are missing and were read as colour 0");
+    return picture;
+}
+
+// A BSAVE header in front of the CGA's memory, as --format bsave may meet it: the byte FD, an
+// address in the CGA's memory, and no more bytes than it says (a DOS end-of-file byte aside).
+bool HasBsaveHeader(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < BsaveHeaderBytes || bytes[0] != 0xFD)
+        return false;
+    const unsigned address = (bytes[1] | bytes[2] << 8) * 16u + (bytes[3] | bytes[4] << 8);
+    const std::size_t length = bytes[5] | bytes[6] << 8;
+    return address >= 0xB8000 && address < 0xBC000 && length + BsaveHeaderBytes + 1 >= bytes.size();
+}
+
+} // namespace
+
+TReadResult<TDecodedPicture> DecodePicture(const std::vector<std::uint8_t>& bytes,
+                                           TPictureFormat format, const TPictureLimits& limits)
+{
+    switch (format) {
+    case TPictureFormat::Png:
+        return DecodePng(bytes, limits);
+    case TPictureFormat::Bsave:
+        return ScreenPicture(bytes, false, limits);
+    case TPictureFormat::Pcx:
+        if (IsCgaPcx(bytes))
+            return DecodeCgaPcx(bytes, limits);
+        if (const auto blackAndWhite = PcxInBlackAndWhite(bytes))
+            return DecodeWithModule(*blackAndWhite, format, limits);
+        return DecodeWithModule(bytes, format, limits);
+    case TPictureFormat::Bmp:
+    case TPictureFormat::Gif:
+    case TPictureFormat::Lbm:
+        return DecodeWithModule(bytes, format, limits);
+    default:
+        return TRefusal{"not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; "
+                        "a screen dump without a header needs --format bsave)"};
+    }
+}
+
+TReadResult<TDecodedPicture> DecodeScreenMemory(const std::vector<std::uint8_t>& bytes,
+                                                const TPictureLimits& limits)
+{
+    return ScreenPicture(bytes, !HasBsaveHeader(bytes), limits);
+}
