@@ -2,6 +2,7 @@
 // and lines on standard error.
 #include "mvtiles/Commands.h"
 
+#include "core/Version.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/Warnings.h"
@@ -101,7 +102,7 @@ int Run(const TArguments& args, std::ostream& out)
         return ExitOk;
     }
     if (args[0] == "--version") {
-        out << "mvtiles " MORAVANE_VERSION "\n";
+        out << "mvtiles " MORAVANE_VERSION "\n" << CopyrightNotice;
         return ExitOk;
     }
     const auto command = Commands().find(args[0]);
