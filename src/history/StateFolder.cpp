@@ -95,20 +95,6 @@ std::optional<THistoryFolder> Step(const THistoryFolder& parent, const std::stri
 
 } // namespace
 
-std::vector<std::string> PathComponents(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const auto slash = std::min(path.find('/', at), path.size());
-        const std::string part = path.substr(at, slash - at);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        at = slash + 1;
-    }
-    return parts;
-}
-
 void FailErrno(const std::string& what, int err)
 {
     throw THistoryError(what + ": " + std::strerror(err), false, err);
