@@ -84,15 +84,29 @@ bool KeepClone(const THistoryFolder& folder, const std::string& name, int source
            LinkUnnamed(clone.Get(), folder.Fd.Get(), name) == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> NewestContents(const THistoryFolder& folder,
-                                                        const std::vector<THistoryVersion>& list)
+// Whether the newest version holds `bytes`: read only as far as the first difference, and not
+// at all when the sizes differ.
+bool NewestHolds(const THistoryFolder& folder, const std::vector<THistoryVersion>& list,
+                 const std::vector<std::uint8_t>& bytes)
 {
-    if (list.empty())
-        return std::nullopt;
+    if (list.empty() || list.front().Size != bytes.size())
+        return false;
     TDescriptor file = OpenOwnFile(folder, list.front().Name);
     if (!file)
-        return std::nullopt;
-    return ReadUpTo(file.Get(), HistoryLimits().MaxBytes);
+        return false;
+    std::vector<std::uint8_t> chunk(65536);
+    for (std::size_t at = 0;;) {
+        const ssize_t n = FileSystem().Read(file.Get(), chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && at == bytes.size();
+        const auto got = static_cast<std::size_t>(n);
+        if (got > bytes.size() - at || !std::equal(chunk.begin(), chunk.begin() + n,
+                                                   bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+        at += got;
+    }
 }
 
 // Opens what the save is about to replace, as it is now: a regular file, never a pipe put
@@ -168,7 +182,7 @@ public:
             std::equal(bytes.begin(), bytes.end(), newBytes, newBytes + event.Size))
             return;
         const auto linked = TakeLinkedVersions(folder, Listed, old);
-        if (NewestContents(folder, Listed) != bytes)
+        if (!NewestHolds(folder, Listed, bytes))
             KeepNew(folder, old, replaced.Get(), bytes, event.ByRename ? 0 : event.Size);
         for (const std::string& name : linked)
             FileSystem().Unlinkat(folder.Fd.Get(), name, 0);

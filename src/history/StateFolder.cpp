@@ -177,6 +177,13 @@ TDescriptor OpenOwnFile(const THistoryFolder& folder, const std::string& name)
 std::vector<std::uint8_t> ReadUpTo(int fd, std::uint64_t most)
 {
     std::vector<std::uint8_t> bytes;
+    // Room for a regular file's whole size at once, so that a large one is not copied as it grows.
+    struct stat st
+    {
+    };
+    if (FileSystem().Fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), most) + 1));
     std::uint8_t chunk[65536];
     while (bytes.size() <= most) {
         const ssize_t n = FileSystem().Read(fd, chunk, sizeof chunk);
