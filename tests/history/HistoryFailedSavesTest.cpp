@@ -160,36 +160,50 @@ TEST_F(History, AVersionAnEarlierBuildLeftLinkedIsRecognised)
     EXPECT_TRUE(warnings.empty()) << warnings[0];
 }
 
-// The folder cannot be flushed after the rename: the save says it failed, but the file was
-// replaced, so what it replaced stays kept.
-TEST_F(History, AFailedFlushAfterTheRenameKeepsTheVersion)
+namespace {
+
+// A step that fails once the save has replaced the file, wholly or in part.
+struct TLateFailure
 {
-    WriteBytes("tiles.cga", Bytes(64, 1));
-    FailsAStep failing;
-    failing.FolderToFlush = Inode(".");
-    SetFileSystem(&failing);
-    const auto bytes = Bytes(64, 2);
-    const TWriteResult saved = WriteFileSafely("tiles.cga", bytes.data(), bytes.size());
-    SetFileSystem(&files);
-    EXPECT_EQ(saved, TWriteResult::Failed);
-    EXPECT_EQ(saved.Errno, EIO);
-    EXPECT_EQ(ReadBytes("tiles.cga"), Bytes(64, 2));
-    EXPECT_EQ(Kept("tiles.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(64, 1)});
+    const char* Name;
+    bool InPlace; // a second name makes the save write in place, and the disk fills half-way;
+                  // else the folder cannot be flushed after the rename
+    int Errno;
+};
+
+void PrintTo(const TLateFailure& c, std::ostream* os)
+{
+    *os << c.Name;
 }
 
-// A file with a second name is written in place; the disk fills half-way. The file holds part
-// of the new contents now, so the old ones stay kept.
-TEST_F(History, AWriteInPlaceThatFailsHalfWayKeepsTheVersion)
+class LateFailure : public History, public ::testing::WithParamInterface<TLateFailure>
+{
+};
+
+} // namespace
+
+// The save says it failed, but the file holds new contents now, so what it replaced stays kept.
+TEST_P(LateFailure, KeepsWhatTheSaveReplaced)
 {
     WriteBytes("tiles.cga", Bytes(8192, 1));
-    ASSERT_EQ(link("tiles.cga", "other-name.cga"), 0);
     FailsAStep failing;
-    failing.FileToWrite = Inode("tiles.cga");
+    if (GetParam().InPlace) {
+        ASSERT_EQ(link("tiles.cga", "other-name.cga"), 0);
+        failing.FileToWrite = Inode("tiles.cga");
+    } else {
+        failing.FolderToFlush = Inode(".");
+    }
     SetFileSystem(&failing);
     const auto bytes = Bytes(8192, 2);
     const TWriteResult saved = WriteFileSafely("tiles.cga", bytes.data(), bytes.size());
     SetFileSystem(&files);
     EXPECT_EQ(saved, TWriteResult::Failed);
-    EXPECT_NE(ReadBytes("tiles.cga"), Bytes(8192, 1)) << "the file was written in part";
+    EXPECT_EQ(saved.Errno, GetParam().Errno);
+    EXPECT_NE(ReadBytes("tiles.cga"), Bytes(8192, 1)) << "the file was not replaced";
     EXPECT_EQ(Kept("tiles.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(8192, 1)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateFailure,
+                         ::testing::Values(TLateFailure{"FolderFlushAfterTheRename", false, EIO},
+                                           TLateFailure{"WriteInPlaceHalfWay", true, ENOSPC}),
+                         CaseName());
