@@ -113,15 +113,14 @@ bool NewestHolds(const THistoryFolder& folder, const std::vector<THistoryVersion
 // there. Nothing to keep (no descriptor) when there is no file, or a link in its place.
 TDescriptor OpenReplaced(const TReplaceEvent& event, struct stat& st)
 {
-    const std::string path = event.Target;
     TDescriptor fd(FileSystem().Openat(event.Folder, event.Name,
                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
     if (!fd && (errno == ENOENT || errno == ELOOP))
         return fd;
     if (!fd || FileSystem().Fstat(fd.Get(), &st) != 0)
-        FailErrno("cannot read " + path, errno);
+        FailErrno("cannot read " + event.Target, errno);
     if (!S_ISREG(st.st_mode))
-        FailErrno("cannot read " + path, ENXIO);
+        FailErrno("cannot read " + event.Target, ENXIO);
     return fd;
 }
 
@@ -203,7 +202,7 @@ public:
             Listed.erase(Listed.begin());
         }
         if (Listed.empty()) {
-            // No version, no folder: the save made it only to hold the lock.
+            // No version, no folder (this save may have made it only to hold the lock).
             RemoveFileFolder(Root, folder, false, Held.Lock.Get());
             return;
         }
@@ -258,8 +257,8 @@ std::optional<THistoryFolder> ExistingFileFolder(const std::string& file)
     return FindFileFolder(*root, HistoryKey(file), false);
 }
 
-// Whether the file's other names are all versions of its own history: what a save killed
-// between linking the old file in and renaming the new one over it leaves.
+// Whether the file's other names are all versions of its own history: what a save of an earlier
+// build, killed between linking the old file in and renaming the new one over it, leaves.
 bool OtherNamesAreKeptVersions(const std::string& file, const struct stat& st)
 {
     const auto folder = ExistingFileFolder(file);
