@@ -128,9 +128,11 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
     const TWriteResult written = WriteFileSafely(name, bytes.data(), bytes.size());
     if (written == TWriteResult::Written)
         return;
+    // The writer's own words where it gives them (a link it would not follow), else the system's.
+    const std::string why = written.Why.empty() ? std::strerror(written.Errno) : written.Why;
     throw InputError(name, std::string(written == TWriteResult::CannotCreate ? "cannot create: "
                                                                              : "cannot write: ") +
-                               std::strerror(written.Errno));
+                               why);
 }
 
 TBank LoadBank(const std::string& name)
