@@ -168,6 +168,12 @@ std::vector<std::uint8_t> Bsave(unsigned segment, unsigned offset, std::size_t l
     return file;
 }
 
+std::vector<std::uint8_t> WithLastByte(std::vector<std::uint8_t> file, std::uint8_t last)
+{
+    file.back() = last;
+    return file;
+}
+
 const std::vector<std::string> FromScreen = {"frompng", "in.bsv", "x.cga"};
 const std::string NotCga = ", not the CGA's 320 x 200 four-colour screen";
 
@@ -190,10 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "in.bsv: a BSAVE file of 4000 bytes at B000:0000, which seems to be the "
                       "monochrome adapter's text or a Hercules screen" +
                           NotCga},
-        ScreenRefusal{"SixteenColours", FromScreen, Bsave(0xB800, 0, 32768),
+        // Past its 16 KiB, a byte that neither is 0 nor repeats the one 16 KiB before.
+        ScreenRefusal{"SixteenColours", FromScreen, WithLastByte(Bsave(0xB800, 0, 32768), 0x56),
                       "in.bsv: a BSAVE file of 32768 bytes at B800:0000, which seems to be a "
                       "screen larger than the CGA's 16 KiB (a 16-colour PCjr or Tandy screen)" +
-                          NotCga},
+                          NotCga +
+                          "; if it is a CGA screen saved with extra bytes, --format bsave reads "
+                          "its first 16 KiB as one"},
         ScreenRefusal{"NoScreen", FromScreen, Bsave(0x1234, 0x10, 100),
                       "in.bsv: a BSAVE file of 100 bytes at 1234:0010, which seems to be memory "
                       "that is no screen" +
@@ -211,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"slice", "in.bsv", "x.cga", "x.map", "--format", "bsave", "--pad"},
                       std::vector<std::uint8_t>(79, 0xFF),
                       "in.bsv: a screen dump of 79 bytes, which holds none of the screen's rows"},
+        // Counted to its end, not to what a screen would take.
+        ScreenRefusal{"RawLongerStill",
+                      {"frompng", "in.bsv", "x.cga", "--format", "bsave"},
+                      std::vector<std::uint8_t>(20000, 0),
+                      "in.bsv: 20000 bytes, more than the 16384 of the CGA's screen memory"},
         ScreenRefusal{"RawTooLong",
                       {"frompng", "in.bsv", "x.cga", "--format", "bsave"},
                       std::vector<std::uint8_t>(16385, 0),
