@@ -149,6 +149,7 @@ TEST_P(MvtilesScreenRefusal, SaysWhatItSeemsToBeAndWritesNothing)
     const ScreenRefusal& c = GetParam();
     WriteBytes("in.bsv", c.File);
     WriteBytes("m.map", std::vector<std::uint8_t>(21 * 2, 1));
+    WriteBytes("tall.map", std::vector<std::uint8_t>(20 * 13, 1));
     const auto before = FolderEntries();
     EXPECT_EQ(Run(c.Args), c.Exit);
     EXPECT_EQ(err.str(), "mvtiles: " + c.Line + "\n");
@@ -239,6 +240,18 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "m.map: 21 x 2 cells are 336 x 32 pixels, more than the BSAVE screen's "
             "320 x 200"},
+        ScreenRefusal{
+            "MapOfFourteenRows",
+            {"map", "m.map", "saved.cga", "out.bsv", "--width", "3", "--format", "bsave"},
+            {},
+            "m.map: 3 x 14 cells are 48 x 224 pixels, more than the BSAVE screen's 320 x 200"},
+        // Thirteen rows of tiles are 208 pixels: the 8 the screen cuts must be colour 0.
+        ScreenRefusal{
+            "MapCutRowsShowColour",
+            {"map", "tall.map", "saved.cga", "out.bsv", "--width", "20", "--format", "bsave"},
+            {},
+            "tall.map: 20 x 13 cells are 320 x 208 pixels, and the BSAVE screen's 200 rows would "
+            "cut rows 200 to 207, which show colour 3 at (0, 200)"},
         ScreenRefusal{"ScaledScreen",
                       {"topng", "saved.cga", "out.bsv", "--format", "bsave", "--scale", "2"},
                       {},
