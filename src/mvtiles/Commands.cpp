@@ -47,12 +47,16 @@ const char* const Usage = R"(usage:
                                   array, or IDENT) into BANK from tile T: 4 bytes a row, N rows
                                   a tile (default 16, the rest black)
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [READING] [--pad [C]]
+                [--bank BANK2]... [--cell 1|2]
                                   cuts a picture (sides multiples of 16) into tiles: a tile
-                                  the bank has keeps its number, a new one takes the next free
-                                  slot from N (default: after the last tile in use); MAP gets
-                                  one tile number a cell, row by row (raw, or a C array)
+                                  a bank has keeps its number, a new one takes the next free
+                                  slot from N (default: after the last tile in use), then in
+                                  BANK2 and on; MAP gets one tile number a cell, row by row
+                                  (raw, or a C array), 128 k + t for tile t of bank k (BANK is
+                                  0), in cells of 1 byte or 2 (little-endian)
   mvtiles map MAP BANK PNG --width W [--scale N] [--grid] [PALETTE] [--format png|bsave]
-                                  a raw map of W cells a row drawn with the bank's tiles
+              [--bank BANK2]... [--cell 1|2]
+                                  a raw map of W cells a row drawn with the banks' tiles
   mvtiles thumbnail TILES PNG SIZE
                                   the sheet no larger than SIZE x SIZE: the largest whole
                                   scale that fits, or scaled down below 256; exit code 1 for

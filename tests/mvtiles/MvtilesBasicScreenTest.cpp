@@ -1,6 +1,7 @@
 // BSAVE screens as BASIC writes them: the byte FD, segment, offset and length words, the memory,
 // then its end-of-file byte 1Ah, often of more than the adapter's 16 KiB (BSAVE of 16512, 32000
-// or 32767 bytes from B800:0000); what slice and info make of each.
+// or 32767 bytes from B800:0000); what slice and info make of each, and a screen's way through
+// slice --pad and back through map --format bsave.
 #include "PictureFixtures.h"
 
 namespace {
@@ -207,3 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
                         "gives were ignored\n",
                         ""}),
     CaseName());
+
+// A 320 x 200 screen padded to 20 x 13 tiles comes back through map --format bsave as the very
+// bytes it was, and so does its map of 2-byte cells.
+TEST_F(MvtilesPictures, ScreenGoesThroughSlicePadAndBackByteForByte)
+{
+    const std::vector<std::uint8_t> screen = ReferenceBsave(BandPixel);
+    WriteBytes("screen.bsv", screen);
+    for (const std::string cell : {"1", "2"}) {
+        ASSERT_EQ(Run({"slice", "screen.bsv", "bank" + cell + ".cga", "level.map", "--pad",
+                       "--cell", cell}),
+                  ExitOk)
+            << err.str();
+        ASSERT_EQ(ReadBytes("level.map").size(), 20u * 13u * std::stoul(cell));
+        ASSERT_EQ(Run({"map", "level.map", "bank" + cell + ".cga", "again.bsv", "--width", "20",
+                       "--format", "bsave", "--cell", cell}),
+                  ExitOk)
+            << err.str();
+        EXPECT_EQ(ReadBytes("again.bsv"), screen) << "--cell " << cell;
+    }
+}
