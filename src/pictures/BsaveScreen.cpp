@@ -2,7 +2,9 @@
 #include "pictures/BsaveScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -81,6 +83,15 @@ std::string OtherMode(std::uint32_t address, std::size_t length)
     return "";
 }
 
+// The four colour numbers of each byte, leftmost first.
+const std::array<std::array<std::uint8_t, 4>, 256> FourPixels = [] {
+    std::array<std::array<std::uint8_t, 4>, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = {static_cast<std::uint8_t>(b >> 6), static_cast<std::uint8_t>(b >> 4 & 3),
+                    static_cast<std::uint8_t>(b >> 2 & 3), static_cast<std::uint8_t>(b & 3)};
+    return table;
+}();
+
 TScreen Unpack(const std::uint8_t* data, std::size_t length, std::size_t at)
 {
     std::vector<std::uint8_t> memory(ScreenMemoryBytes, 0);
@@ -91,10 +102,9 @@ TScreen Unpack(const std::uint8_t* data, std::size_t length, std::size_t at)
         const std::size_t start = RowStart(y);
         if (start < at || start + RowBytes > at + length)
             ++screen.MissingRows;
-        for (int x = 0; x < ScreenWidth; ++x)
-            screen.Numbers[static_cast<std::size_t>(y * ScreenWidth + x)] =
-                static_cast<std::uint8_t>(
-                    memory[start + static_cast<std::size_t>(x / 4)] >> (6 - 2 * (x % 4)) & 3);
+        std::uint8_t* pixel = screen.Numbers.data() + static_cast<std::size_t>(y) * ScreenWidth;
+        for (std::size_t b = 0; b < RowBytes; ++b, pixel += 4)
+            std::memcpy(pixel, FourPixels[memory[start + b]].data(), 4);
     }
     return screen;
 }
@@ -192,11 +202,13 @@ std::vector<std::uint8_t> WriteScreen(const std::vector<std::uint8_t>& numbers)
         static_cast<std::uint8_t>(ScreenMemoryBytes & 0xFF),
         static_cast<std::uint8_t>(ScreenMemoryBytes >> 8)};
     std::copy(header, header + BsaveHeaderBytes, file.begin());
+    const std::uint8_t* pixel = numbers.data();
     for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            file[BsaveHeaderBytes + RowStart(y) + static_cast<std::size_t>(x / 4)] |=
-                static_cast<std::uint8_t>(
-                    (numbers[static_cast<std::size_t>(y * ScreenWidth + x)] & 3)
-                    << (6 - 2 * (x % 4)));
+        for (std::size_t b = 0; b < RowBytes; ++b) {
+            unsigned byte = 0;
+            for (int i = 0; i < 4; ++i)
+                byte = byte << 2 | (*pixel++ & 3u);
+            file[BsaveHeaderBytes + RowStart(y) + b] = static_cast<std::uint8_t>(byte);
+        }
     return file;
 }

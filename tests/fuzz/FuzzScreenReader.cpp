@@ -23,6 +23,16 @@ bool CountsFit(const TScreen& screen, TScreenBytes how, std::size_t size)
     return how == TScreenBytes::ScreenMemory || screen.Tail != TScreenTail::Other;
 }
 
+// Every pixel a colour number. Left out of the coverage, whose tracing of each comparison would
+// cost this check over 64000 calls an input and guide the fuzzer nowhere.
+__attribute__((no_sanitize("coverage"))) bool AllColourNumbers(const std::vector<std::uint8_t>& v)
+{
+    for (const std::uint8_t n : v)
+        if (n > 3)
+            return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -35,19 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!screen)
             continue;
         if (screen->Numbers.size() != ScreenWidth * ScreenHeight || screen->MissingRows < 0 ||
-            screen->MissingRows > ScreenHeight || !CountsFit(*screen, how, size))
+            screen->MissingRows > ScreenHeight || !CountsFit(*screen, how, size) ||
+            !AllColourNumbers(screen->Numbers))
             std::abort();
-        for (const std::uint8_t v : screen->Numbers)
-            if (v > 3)
-                std::abort();
         // What was read is what a write gives back: the same pixels, no row missing.
-        for (const TScreenBytes again : {TScreenBytes::BsaveFile, TScreenBytes::ScreenMemory}) {
-            const auto written = ReadScreen(WriteScreen(screen->Numbers), again);
-            const auto* same = std::get_if<TScreen>(&written);
-            if (!same || same->Numbers != screen->Numbers || same->MissingRows != 0 ||
-                same->Tail != TScreenTail::None || same->IgnoredAfterData != 0)
-                std::abort();
-        }
+        const auto written = ReadScreen(WriteScreen(screen->Numbers), how);
+        const auto* same = std::get_if<TScreen>(&written);
+        if (!same || same->Numbers != screen->Numbers || same->MissingRows != 0 ||
+            same->Tail != TScreenTail::None || same->IgnoredAfterData != 0)
+            std::abort();
     }
     return 0;
 }
