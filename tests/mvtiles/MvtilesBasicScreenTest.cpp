@@ -25,13 +25,7 @@ std::vector<std::uint8_t> BasicFile(std::size_t length, TTailFill fill, const st
                                     std::size_t present = 0)
 {
     const std::vector<std::uint8_t> memory = ReferenceScreenMemory(BandPixel);
-    std::vector<std::uint8_t> file = {0xFD,
-                                      0x00,
-                                      0xB8,
-                                      0x00,
-                                      0x00,
-                                      static_cast<std::uint8_t>(length & 0xFF),
-                                      static_cast<std::uint8_t>(length >> 8)};
+    std::vector<std::uint8_t> file = BsaveHeader(0xB800, 0, length);
     for (std::size_t i = 0; i < length; ++i)
         file.push_back(i < memory.size() || fill != TTailFill::Zeros ? memory[i % memory.size()]
                                                                      : 0);

@@ -158,13 +158,7 @@ TEST_P(MvtilesScreenRefusal, SaysWhatItSeemsToBeAndWritesNothing)
 
 std::vector<std::uint8_t> Bsave(unsigned segment, unsigned offset, std::size_t length)
 {
-    std::vector<std::uint8_t> file = {0xFD,
-                                      static_cast<std::uint8_t>(segment & 0xFF),
-                                      static_cast<std::uint8_t>(segment >> 8),
-                                      static_cast<std::uint8_t>(offset & 0xFF),
-                                      static_cast<std::uint8_t>(offset >> 8),
-                                      static_cast<std::uint8_t>(length & 0xFF),
-                                      static_cast<std::uint8_t>(length >> 8)};
+    std::vector<std::uint8_t> file = BsaveHeader(segment, offset, length);
     file.resize(7 + length, 0x55);
     return file;
 }
