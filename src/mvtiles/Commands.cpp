@@ -76,6 +76,7 @@ of the CGA's 320 x 200 four colours, known by their content. READING is PALETTE 
   --nearest                       a colour within 42 of a palette colour in each of red,
                                   green and blue is taken as it (one warning says how many)
   --format bsave                  the picture is the CGA's screen memory, header or not
+                                  (of a dump longer than the screen, its first 16 KiB)
   --pad [C]                       sides not multiples of 16 are filled up with colour C (0)
 Pictures are written as palette PNGs in the colour numbers' order, or with --format bsave as
 BSAVE screens of 16384 bytes at B800:0000; --scale is 1 to 64. A file name "-" is standard input or standard output; an input FILE@N is version N of

@@ -8,11 +8,6 @@ int CellBytesOf(const TCommandLine& line)
     return line.Number("--cell").value_or(1);
 }
 
-int LargestCellNumber(int cellBytes)
-{
-    return cellBytes == 1 ? 0xFF : 0xFFFF;
-}
-
 std::vector<std::uint8_t> PackCells(const std::vector<int>& numbers, int cellBytes)
 {
     std::vector<std::uint8_t> bytes;

@@ -12,9 +12,6 @@
 extern const TOptionSpec CellOption;
 int CellBytesOf(const TCommandLine& line);
 
-// The largest number a cell of `cellBytes` bytes holds.
-int LargestCellNumber(int cellBytes);
-
 std::vector<std::uint8_t> PackCells(const std::vector<int>& numbers, int cellBytes);
 // The numbers of whole cells; the caller checks that the bytes are whole cells.
 std::vector<int> UnpackCells(const std::vector<std::uint8_t>& bytes, int cellBytes);

@@ -90,19 +90,18 @@ std::string ShortfallText(const TShortfall& shortfall, int first, std::size_t ba
            "; nothing was written (--bank BANK" + std::to_string(banks + 1) + " takes the rest)";
 }
 
-// Refuses a map whose numbers a cell of `cellBytes` cannot hold, naming the first such cell.
-void CheckCellsHold(const std::vector<int>& map, int cellBytes, int columns,
-                    const std::vector<std::string>& banks, const std::string& mapName)
+// Refuses a map of one byte a cell that needs a number over 255, naming the first such cell.
+// Two bytes hold the numbers of MaxBanks banks.
+void CheckOneByteCells(const std::vector<int>& map, int columns,
+                       const std::vector<std::string>& banks, const std::string& mapName)
 {
-    const int largest = LargestCellNumber(cellBytes);
-    const auto over = std::find_if(map.begin(), map.end(), [&](int n) { return n > largest; });
+    const auto over = std::find_if(map.begin(), map.end(), [](int n) { return n > 0xFF; });
     if (over == map.end())
         return;
     throw InputError(OutputName(mapName),
                      CellText(static_cast<std::size_t>(over - map.begin()), columns, *over, banks) +
-                         ", more than the " + std::to_string(largest) +
-                         " a cell of one byte holds; --cell 2 gives each cell two bytes; "
-                         "nothing was written");
+                         ", more than the 255 a cell of one byte holds; --cell 2 gives each cell "
+                         "two bytes; nothing was written");
 }
 
 std::vector<std::uint8_t> MapSource(const std::vector<int>& map, int cellBytes,
@@ -167,13 +166,14 @@ int Slice(const TArguments& args, std::ostream& out)
         throw InputError(bankNames[0], ShortfallText(*shortfall, first, banks.size()));
     const std::vector<int>& map = assignment.Map();
     const int cellBytes = CellBytesOf(line);
-    CheckCellsHold(map, cellBytes, grid.Columns, bankNames, mapName);
+    if (cellBytes == 1)
+        CheckOneByteCells(map, grid.Columns, bankNames, mapName);
     // Every output is looked at before the first is written, so that a refusal writes none.
     CheckWritable(mapName);
     for (const std::string& name : bankNames)
         CheckWritable(name);
     const bool source = line.Word("--map-format").value_or("raw") == "c";
-    // The map first: should a bank's write then fail, the banks are still the ones it maps.
+    // The map first: a failure to write it leaves every bank as it was.
     WriteOutput(mapName,
                 source ? MapSource(map, cellBytes, grid, pictureName, bankNames, mapName)
                        : PackCells(map, cellBytes),
