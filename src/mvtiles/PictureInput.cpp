@@ -77,27 +77,23 @@ void CheckSize(const std::string& name, int width, int height, const TPictureLim
     throw InputError(name, error->Message + (!pad && padWouldMend ? PadHint(width, height) : ""));
 }
 
-// A BSAVE header in front of the CGA's memory, as --format bsave may meet it: the byte FD, an
-// address in the CGA's memory, and no more bytes than it says (a DOS end-of-file byte aside).
-bool HasBsaveHeader(const std::vector<std::uint8_t>& bytes)
+// The screen's pixels as colour numbers; warnings for the rows a short dump lacks and the bytes
+// that were not read.
+TRgbImage ScreenImage(const std::vector<std::uint8_t>& bytes, TScreenBytes how,
+                      const std::string& name)
 {
-    if (bytes.size() < BsaveHeaderBytes || bytes[0] != 0xFD)
-        return false;
-    const unsigned address = (bytes[1] | bytes[2] << 8) * 16u + (bytes[3] | bytes[4] << 8);
-    const std::size_t length = bytes[5] | bytes[6] << 8;
-    return address >= 0xB8000 && address < 0xBC000 && length + BsaveHeaderBytes + 1 >= bytes.size();
-}
-
-TRgbImage ScreenImage(const std::vector<std::uint8_t>& bytes, bool raw, const std::string& name)
-{
-    auto read = ReadScreen(bytes, raw);
-    if (auto* error = std::get_if<std::string>(&read))
-        throw InputError(name, *error);
-    const TScreen& screen = std::get<TScreen>(read);
+    const TScreen screen = Decoded(ReadScreen(bytes, how), name);
     if (screen.MissingRows > 0)
         Warn(name, std::to_string(screen.MissingRows) + " of the screen's " +
                        std::to_string(ScreenHeight) +
                        " rows are missing and were read as colour 0");
+    if (screen.Tail == TScreenTail::Other)
+        Warn(name, "the " + std::to_string(screen.TailBytes) + " bytes past the screen's " +
+                       std::to_string(ScreenMemoryBytes) + " were not read");
+    if (screen.IgnoredAfterData > 0)
+        Warn(name, std::to_string(screen.IgnoredAfterData) + " bytes after the " +
+                       std::to_string(screen.DataBytes) +
+                       " that its BSAVE header gives were ignored");
     TRgbImage image = MakeImage(ScreenWidth, ScreenHeight, 0);
     for (std::size_t i = 0; i < image.Pixels.size(); ++i)
         image.Pixels[i] = NumberedColor(screen.Numbers[i]);
@@ -265,11 +261,9 @@ std::vector<std::uint8_t> ReadRest(TInput& in, std::vector<std::uint8_t> bytes,
 TLoadedPicture LoadScreen(TInput& in, const std::string& name, const TPictureLimit& limit,
                           const TPictureRules& rules)
 {
-    // Screen memory and a header, and the byte that shows a file is longer still.
-    const std::vector<std::uint8_t> bytes = in.Read(ScreenMemoryBytes + BsaveHeaderBytes + 2);
-    const bool headed = HasBsaveHeader(bytes);
+    const std::vector<std::uint8_t> bytes = ReadRest(in, {}, name);
     CheckSize(name, ScreenWidth, ScreenHeight, limit, rules);
-    TRgbImage image = ScreenImage(bytes, !headed, name);
+    TRgbImage image = ScreenImage(bytes, TScreenBytes::ScreenMemory, name);
     return TLoadedPicture{rules.Pad ? Padded(image, *rules.Pad) : image, TPictureFormat::Bsave};
 }
 
@@ -297,7 +291,7 @@ TLoadedPicture LoadPicture(const std::string& fileName, const TPictureLimit& lim
 
     TPixels pixels;
     if (header.Format == TPictureFormat::Bsave) {
-        pixels.Image = ScreenImage(bytes, false, name);
+        pixels.Image = ScreenImage(bytes, TScreenBytes::BsaveFile, name);
     } else {
         pixels = DecodedPixels(bytes, header.Format, name);
         const TPictureArea& area = header.Decoded;
