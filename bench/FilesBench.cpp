@@ -1,6 +1,7 @@
-// Timing of File > Save and the reload of a full bank, beside plain writes and reads of as many
-// bytes.
+// Timing of File > Save and the reload of a full bank, and of saving a 4 MiB file (a large picture
+// from mvtiles), beside plain writes and reads of as many bytes.
 #include "history/History.h"
+#include "system/SafeWrite.h"
 #include "ui/Mainunit.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr std::size_t FullFileBytes = 8192;
+constexpr std::size_t LargeFileBytes = std::size_t{4} << 20;
 
 // The real file system, except that a flush to disk returns at once.
 class NoFlush : public TFileSystem
@@ -31,6 +33,7 @@ struct Scratch
     {
         ::unlink((folder + "/tiles.cga").c_str());
         ::unlink((folder + "/plain.bin").c_str());
+        ::unlink((folder + "/large.png").c_str());
         std::filesystem::remove_all(folder + "/state");
         ::rmdir(folder.c_str());
     }
@@ -55,25 +58,56 @@ Scratch& Files()
     return scratch;
 }
 
+// The history on or off for the length of a benchmark, and flushes to disk or not.
+class TSaveSetting
+{
+public:
+    TSaveSetting(bool flush, bool history)
+    {
+        if (!flush)
+            SetFileSystem(&noFlush);
+        const std::string stateFolder = Files().folder + "/state";
+        ::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1);
+        ::setenv("MORAVANE_HISTORY", history ? "on" : "off", 1);
+        InstallHistory({});
+    }
+    ~TSaveSetting()
+    {
+        ::setenv("MORAVANE_HISTORY", "off", 1);
+        InstallHistory({});
+        SetFileSystem(nullptr);
+    }
+
+private:
+    NoFlush noFlush;
+};
+
 // Each save changes one pixel, so that with the history on every save keeps the version it
 // replaces (the history keeps nothing for a save of the same contents).
 void Save(benchmark::State& state, bool flush, bool history)
 {
     TMain& main = *Files().main;
-    NoFlush noFlush;
-    if (!flush)
-        SetFileSystem(&noFlush);
-    const std::string stateFolder = Files().folder + "/state";
-    ::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1);
-    ::setenv("MORAVANE_HISTORY", history ? "on" : "off", 1);
-    InstallHistory({});
+    const TSaveSetting setting(flush, history);
     for (auto _ : state) {
         main.Tiles[0][0] ^= 1;
         main.mFileSaveClick(&main);
     }
-    ::setenv("MORAVANE_HISTORY", "off", 1);
-    InstallHistory({});
-    SetFileSystem(nullptr);
+}
+
+// The same for a 4 MiB file, each save one byte different.
+void SaveLarge(benchmark::State& state, bool history)
+{
+    const std::string name = Files().folder + "/large.png";
+    std::vector<std::uint8_t> bytes(LargeFileBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 4093);
+    const TSaveSetting setting(true, history);
+    WriteFileSafely(name, bytes.data(), bytes.size());
+    for (auto _ : state) {
+        bytes[0] ^= 1;
+        if (WriteFileSafely(name, bytes.data(), bytes.size()) != TWriteResult::Written)
+            state.SkipWithError("the save failed");
+    }
 }
 
 void Reload(benchmark::State& state)
@@ -85,11 +119,11 @@ void Reload(benchmark::State& state)
     }
 }
 
-// The least a save can do: create, write 8192 bytes, maybe flush, close.
-void PlainWrite(benchmark::State& state, bool flush)
+// The least a save can do: create, write the bytes, maybe flush, close.
+void PlainWrite(benchmark::State& state, bool flush, std::size_t size)
 {
     const std::string name = Files().folder + "/plain.bin";
-    std::vector<std::uint8_t> bytes(FullFileBytes, 0x5A);
+    std::vector<std::uint8_t> bytes(size, 0x5A);
     for (auto _ : state) {
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
@@ -116,7 +150,10 @@ BENCHMARK_CAPTURE(Save, Flushed, true, false);
 BENCHMARK_CAPTURE(Save, Unflushed, false, false);
 BENCHMARK_CAPTURE(Save, FlushedWithHistory, true, true);
 BENCHMARK_CAPTURE(Save, UnflushedWithHistory, false, true);
+BENCHMARK_CAPTURE(SaveLarge, Flushed4MiB, false);
+BENCHMARK_CAPTURE(SaveLarge, Flushed4MiBWithHistory, true);
 BENCHMARK(Reload);
-BENCHMARK_CAPTURE(PlainWrite, Flushed, true);
-BENCHMARK_CAPTURE(PlainWrite, Unflushed, false);
+BENCHMARK_CAPTURE(PlainWrite, Flushed, true, FullFileBytes);
+BENCHMARK_CAPTURE(PlainWrite, Unflushed, false, FullFileBytes);
+BENCHMARK_CAPTURE(PlainWrite, Flushed4MiB, true, LargeFileBytes);
 BENCHMARK(PlainRead);

@@ -31,11 +31,13 @@ SECTIONS = [
      [(f"Key/{k}", TILE_COPY, 3.0, ONE_CELL, None) for k in KEYS] +
      [("BM_ToolsPlainFillWholeTile", TILE_COPY, None, None, None),
       ("BM_ToolsSourceFillWholeTile", TILE_COPY, None, None, None)]),
-    ("Files: a full bank against plain calls on 8192 bytes", [
+    ("Files: a full bank and a 4 MiB file against plain calls on as many bytes", [
         ("Save/Flushed", "PlainWrite/Flushed", None, None, None),
         ("Save/Unflushed", "PlainWrite/Unflushed", None, None, None),
         ("Save/FlushedWithHistory", "PlainWrite/Flushed", None, None, None),
         ("Save/UnflushedWithHistory", "PlainWrite/Unflushed", None, None, None),
+        ("SaveLarge/Flushed4MiB", "PlainWrite/Flushed4MiB", None, None, None),
+        ("SaveLarge/Flushed4MiBWithHistory", "PlainWrite/Flushed4MiB", None, None, None),
         ("Reload", "PlainRead", None, None, None),
     ]),
     ("mvtiles as a shell runs it, start to exit, against /bin/true", [

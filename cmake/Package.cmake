@@ -61,8 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER
-    "Seed d402a731 maintainers <maintainers@users.noreply.c-seed-d402a731.example>")
+# The project's own name; the reserved .invalid host stands until it has a real address.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Moravane Editor authors <authors@moravane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile editor for 16 x 16 tiles in the four CGA colours")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Moravane Editor draws a bank of 128 tiles of 16 x 16 pixels in black, cyan,
 magenta and white, and saves it as the packed bytes a game reads. It runs on

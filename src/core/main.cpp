@@ -1,5 +1,6 @@
 // Program entry: the command line's two requests, then the application, its main window and the
 // event loop.
+#include "core/Version.h"
 #include "history/History.h"
 #include "ui/Mainunit.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (first == "--version") {
-        std::cout << "moravane " MORAVANE_VERSION "\n";
+        std::cout << "moravane " MORAVANE_VERSION "\n" << CopyrightNotice;
         return 0;
     }
     if (!TApplication::CanShowWindows()) {

@@ -1,9 +1,11 @@
-// Keeping the version a save replaces: under the file's lock, read (or linked) while the save
+// Keeping the version a save replaces: under the file's lock, copied (or cloned) while the save
 // waits to rename, and taken back when the save does not happen.
 #include "history/History.h"
 
 #include "history/FileFolders.h"
 #include "history/HistorySweep.h"
+#include "system/SavePlace.h"
+#include "system/Temporaries.h"
 
 #include <cerrno>
 #include <climits>
@@ -43,48 +45,13 @@ std::string Join(const std::vector<std::string>& parts, std::size_t count)
     return path.empty() ? "/" : path;
 }
 
-// A version taken while its save runs: the file's lock until the save ends, and what was kept,
-// so that it can be taken back when the save did not replace the file.
-class TKeeping : public TReplaceHold
-{
-public:
-    THistoryFolder Root;
-    THistoryFolder Folder;
-    TDescriptor Lock;
-    std::string Version; // the version this save kept, "" for none
-    std::uint64_t Size = 0;
-    bool Linked = false;                 // the version is the old file itself
-    std::vector<THistoryVersion> Listed; // the folder's versions with it, newest first
-
-    void Ended(bool replaced) override
-    {
-        if (Version.empty())
-            return;
-        if (!replaced) {
-            FileSystem().Unlinkat(Folder.Fd.Get(), Version, 0);
-            return;
-        }
-        if (Linked) {
-            // Now that the old file has no other name, it becomes this user's alone.
-            TDescriptor file(FileSystem().Openat(Folder.Fd.Get(), Version,
-                                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
-            if (file)
-                FileSystem().Fchmod(file.Get(), 0600);
-        }
-        // The lock kept the folder as it was listed, so the list need not be read again.
-        PruneVersions(Folder, Listed, Now());
-        Lock = TDescriptor();
-        CountKeptBytes(Root, Size, Now(), FolderName(Folder));
-    }
-};
-
 std::uint64_t Blocks(std::uint64_t bytes, std::uint64_t block)
 {
     return block == 0 ? bytes : (bytes + block - 1) / block;
 }
 
 // Whether a copy of `size` bytes fits beside what the save still needs on the same disk.
-void CheckRoom(const THistoryFolder& folder, const struct stat& old, std::uint64_t size,
+void CheckRoom(const THistoryFolder& folder, dev_t fileDevice, std::uint64_t size,
                std::uint64_t stillToWrite)
 {
     struct statvfs disk
@@ -97,114 +64,190 @@ void CheckRoom(const THistoryFolder& folder, const struct stat& old, std::uint64
         FileSystem().Fstat(folder.Fd.Get(), &here) != 0)
         FailErrno("cannot tell the free room of " + folder.Path, errno);
     const std::uint64_t block = disk.f_frsize ? disk.f_frsize : disk.f_bsize;
-    const bool sameDisk = here.st_dev == old.st_dev;
+    const bool sameDisk = here.st_dev == fileDevice;
     // Two blocks more for the folder entry and the file's own record.
     const std::uint64_t need =
         Blocks(size, block) + (sameDisk ? Blocks(stillToWrite, block) : 0) + 2;
     if (disk.f_bavail < need)
-        throw THistoryError("too little room on the disk to keep it beside the save (" +
+        throw THistoryError("too little room on the disk to keep a copy beside the save (" +
                                 std::to_string(disk.f_bavail * block / 1024) + " KiB free)",
                             false, ENOSPC);
 }
 
-// A hard link of the old file costs no room and no copy: used where the file will no longer
-// have its name after the save, is this user's, has no other name, and no one else may write
-// it (they could otherwise change the version later).
-bool MayLink(const THistoryFolder& folder, const struct stat& old, bool byRename)
+// A clone of the old file (FICLONE) as the version, where the file system makes one: it shares
+// the old file's blocks until either is written, and costs no room. false where it cannot.
+bool KeepClone(const THistoryFolder& folder, const std::string& name, int source)
 {
-    struct stat here
-    {
-    };
-    return byRename && FileSystem().Fstat(folder.Fd.Get(), &here) == 0 &&
-           here.st_dev == old.st_dev && old.st_nlink == 1 && old.st_uid == ::geteuid() &&
-           (old.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    TDescriptor clone(OpenUnnamed(folder.Fd.Get(), "."));
+    return clone && FileSystem().Clone(clone.Get(), source) == 0 &&
+           FileSystem().Fsync(clone.Get()) == 0 &&
+           LinkUnnamed(clone.Get(), folder.Fd.Get(), name) == 0;
 }
 
-bool LinkOldFile(const THistoryFolder& folder, int fd, const std::string& name)
+// Whether the newest version holds `bytes`: read only as far as the first difference, and not
+// at all when the sizes differ.
+bool NewestHolds(const THistoryFolder& folder, const std::vector<THistoryVersion>& list,
+                 const std::vector<std::uint8_t>& bytes)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return FileSystem().Linkat(AT_FDCWD, self, folder.Fd.Get(), name, AT_SYMLINK_FOLLOW) == 0;
-}
-
-std::optional<std::vector<std::uint8_t>> NewestContents(const THistoryFolder& folder,
-                                                        const std::vector<THistoryVersion>& list)
-{
-    if (list.empty())
-        return std::nullopt;
+    if (list.empty() || list.front().Size != bytes.size())
+        return false;
     TDescriptor file = OpenOwnFile(folder, list.front().Name);
     if (!file)
-        return std::nullopt;
-    return ReadUpTo(file.Get(), HistoryLimits().MaxBytes);
+        return false;
+    std::vector<std::uint8_t> chunk(65536);
+    for (std::size_t at = 0;;) {
+        const ssize_t n = FileSystem().Read(file.Get(), chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && at == bytes.size();
+        const auto got = static_cast<std::size_t>(n);
+        if (got > bytes.size() - at || !std::equal(chunk.begin(), chunk.begin() + n,
+                                                   bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+        at += got;
+    }
 }
 
-// Opens the file the save replaces, as it is now: a regular file, never a pipe put there.
-TDescriptor OpenReplaced(const std::string& file, struct stat& st)
+// Opens what the save is about to replace, as it is now: a regular file, never a pipe put
+// there. Nothing to keep (no descriptor) when there is no file, or a link in its place.
+TDescriptor OpenReplaced(const TReplaceEvent& event, struct stat& st)
 {
-    TDescriptor fd(FileSystem().Open(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
-    if (!fd)
-        FailErrno("cannot read " + file, errno);
-    if (FileSystem().Fstat(fd.Get(), &st) != 0)
-        FailErrno("cannot read " + file, errno);
+    TDescriptor fd(FileSystem().Openat(event.Folder, event.Name,
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
+    if (!fd && (errno == ENOENT || errno == ELOOP))
+        return fd;
+    if (!fd || FileSystem().Fstat(fd.Get(), &st) != 0)
+        FailErrno("cannot read " + event.Target, errno);
     if (!S_ISREG(st.st_mode))
-        FailErrno("cannot read " + file, ENXIO);
+        FailErrno("cannot read " + event.Target, ENXIO);
     return fd;
 }
 
-// Keeps what `event` is about to replace; the hold returned keeps the lock until the save ends.
-std::unique_ptr<TKeeping> Keep(const std::string& file, const void* data, std::size_t size,
-                               bool byRename)
+// The versions that a save of an earlier build, killed before its rename, left as second names
+// of the very file being replaced: taken out of the list, since they are the file, not copies.
+std::vector<std::string> TakeLinkedVersions(const THistoryFolder& folder,
+                                            std::vector<THistoryVersion>& versions,
+                                            const struct stat& file)
 {
-    auto keeping = std::make_unique<TKeeping>();
-    keeping->Root = std::move(*OpenHistoryRoot(true));
-    keeping->Folder = std::move(*FindFileFolder(keeping->Root, HistoryKey(file), true));
-    THistoryFolder& folder = keeping->Folder;
-    keeping->Lock = TDescriptor(FileSystem().Openat(
-        folder.Fd.Get(), "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600));
-    if (!keeping->Lock)
-        FailErrno("cannot open " + folder.Path + "/lock", errno);
-    if (!LockWithin(keeping->Lock.Get(), HistoryLimits().LockWaitMs))
-        FailErrno("another save of the same file holds its history", errno);
-
-    struct stat old
-    {
-    };
-    TDescriptor replaced = OpenReplaced(file, old);
-    if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
-        throw THistoryError(file + " is too large to keep", false, EFBIG);
-    const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
-    // An empty file holds nothing to take back; the same contents replace nothing.
-    const auto* newBytes = static_cast<const std::uint8_t*>(data);
-    if (bytes.empty() || std::equal(bytes.begin(), bytes.end(), newBytes, newBytes + size))
-        return keeping;
-    const auto versions = VersionsIn(folder);
-    if (NewestContents(folder, versions) == bytes)
-        return keeping;
-
-    // Later than the newest even if the clock was set back, so the order stays.
-    TTimeStamp kept = Now();
-    if (!versions.empty() && kept <= versions.front().Kept)
-        kept = Later(versions.front().Kept);
-    const TTimeStamp saved{old.st_mtim.tv_sec, static_cast<std::int32_t>(old.st_mtim.tv_nsec)};
-    const std::string name = VersionFileName(TVersionName{kept, saved});
-    if (MayLink(folder, old, byRename) && LinkOldFile(folder, replaced.Get(), name)) {
-        keeping->Linked = true;
-    } else {
-        CheckRoom(folder, old, bytes.size(), byRename ? 0 : size);
-        WriteNewFile(folder, name, bytes);
-    }
-    keeping->Version = name;
-    keeping->Size = bytes.size();
-    keeping->Listed = versions;
-    keeping->Listed.insert(keeping->Listed.begin(),
-                           THistoryVersion{FolderName(folder), name, folder.Path + "/" + name, kept,
-                                           saved, bytes.size()});
-    try {
-        SyncFolder(folder);
-    } catch (const THistoryError&) {
-        // The version is whole; only its name may not yet survive a power cut.
-    }
-    return keeping;
+    std::vector<std::string> linked;
+    if (file.st_nlink < 2)
+        return linked;
+    std::erase_if(versions, [&](const THistoryVersion& version) {
+        struct stat st
+        {
+        };
+        const bool same =
+            FileSystem().Fstatat(folder.Fd.Get(), version.Name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+        if (same)
+            linked.push_back(version.Name);
+        return same;
+    });
+    return linked;
 }
+
+// What a save replaces, kept while it runs: the file's folder held under its lock from before the
+// look at the file until after the rename, so that what is kept is what the rename replaces, and
+// what this save kept taken back when it did not replace the file.
+class TKeeping : public TReplaceHold
+{
+public:
+    // Holds the folder of the event's file; throws when the history cannot be used or the lock
+    // is not had in time.
+    explicit TKeeping(const TReplaceEvent& event)
+        : Root(std::move(*OpenHistoryRoot(true))),
+          Held(HoldFileFolder(Root, HistoryKey(event.Target), HistoryLimits().LockWaitMs)),
+          Listed(VersionsIn(Held.Folder)), Disk(DiskOf(event.Folder))
+    {}
+
+    // Keeps the file's contents as its newest version, unless there is nothing to keep. What it
+    // throws leaves the hold as it is, so the save still replaces under the lock.
+    void Keep(const TReplaceEvent& event)
+    {
+        const THistoryFolder& folder = Held.Folder;
+        struct stat old
+        {
+        };
+        TDescriptor replaced = OpenReplaced(event, old);
+        if (!replaced)
+            return;
+        if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
+            throw THistoryError(event.Target + " is too large to keep", false, EFBIG);
+        const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
+        // An empty file holds nothing to take back; the same contents replace nothing.
+        const auto* newBytes = static_cast<const std::uint8_t*>(event.Data);
+        if (bytes.empty() ||
+            std::equal(bytes.begin(), bytes.end(), newBytes, newBytes + event.Size))
+            return;
+        const auto linked = TakeLinkedVersions(folder, Listed, old);
+        if (!NewestHolds(folder, Listed, bytes))
+            KeepNew(folder, old, replaced.Get(), bytes, event.ByRename ? 0 : event.Size);
+        for (const std::string& name : linked)
+            FileSystem().Unlinkat(folder.Fd.Get(), name, 0);
+        if (Version.empty() && linked.empty())
+            return;
+        try {
+            SyncFolder(folder);
+        } catch (const THistoryError&) {
+            // The version is whole; only its name may not yet survive a power cut.
+        }
+    }
+
+    void Ended(bool replaced) override
+    {
+        const THistoryFolder& folder = Held.Folder;
+        if (!Version.empty() && !replaced) {
+            FileSystem().Unlinkat(folder.Fd.Get(), Version, 0);
+            Listed.erase(Listed.begin());
+        }
+        if (Listed.empty()) {
+            // No version, no folder (this save may have made it only to hold the lock).
+            RemoveFileFolder(Root, folder, false, Held.Lock.Get());
+            return;
+        }
+        try {
+            if (Disk)
+                RecordDisk(folder, *Disk);
+        } catch (const THistoryError&) {
+            // Without the record the folder is judged as an earlier build's.
+        }
+        if (Version.empty() || !replaced)
+            return;
+        // The lock kept the folder as it was listed, so the list need not be read again.
+        PruneVersions(folder, Listed, Now());
+        Held.Lock = TDescriptor();
+        CountKeptBytes(Root, Size, Now(), FolderName(folder));
+    }
+
+private:
+    void KeepNew(const THistoryFolder& folder, const struct stat& old, int replaced,
+                 const std::vector<std::uint8_t>& bytes, std::uint64_t stillToWrite)
+    {
+        // Later than the newest even if the clock was set back, so the order stays.
+        TTimeStamp kept = Now();
+        if (!Listed.empty() && kept <= Listed.front().Kept)
+            kept = Later(Listed.front().Kept);
+        const TTimeStamp saved{old.st_mtim.tv_sec, static_cast<std::int32_t>(old.st_mtim.tv_nsec)};
+        const std::string name = VersionFileName(TVersionName{kept, saved});
+        if (!KeepClone(folder, name, replaced)) {
+            CheckRoom(folder, old.st_dev, bytes.size(), stillToWrite);
+            WriteNewFile(folder, name, bytes);
+        }
+        Version = name;
+        Size = bytes.size();
+        Listed.insert(Listed.begin(),
+                      THistoryVersion{FolderName(folder), name, folder.Path + "/" + name, kept,
+                                      saved, bytes.size()});
+    }
+
+    THistoryFolder Root;
+    THeldFolder Held;
+    std::vector<THistoryVersion> Listed; // the folder's versions, newest first
+    std::optional<TDiskId> Disk;         // the file system of the file's folder
+    std::string Version;                 // the version this save kept, "" for none
+    std::uint64_t Size = 0;
+};
 
 std::optional<THistoryFolder> ExistingFileFolder(const std::string& file)
 {
@@ -214,8 +257,8 @@ std::optional<THistoryFolder> ExistingFileFolder(const std::string& file)
     return FindFileFolder(*root, HistoryKey(file), false);
 }
 
-// Whether the file's other names are all versions of its own history: what a save killed
-// between linking the old file in and renaming the new one over it leaves.
+// Whether the file's other names are all versions of its own history: what a save of an earlier
+// build, killed between linking the old file in and renaming the new one over it, leaves.
 bool OtherNamesAreKeptVersions(const std::string& file, const struct stat& st)
 {
     const auto folder = ExistingFileFolder(file);
@@ -285,9 +328,21 @@ std::string HistoryKey(const std::string& file)
 
 TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement)
 {
+    auto found = FindSavePlace(file);
+    if (const auto* none = std::get_if<TNoSavePlace>(&found))
+        return TWriteResult(TWriteResult::Failed, none->Errno, none->Why);
+    const TSavePlace& place = std::get<TSavePlace>(found);
+    const TReplaceEvent event{place.Path,         place.Folder.Get(), place.Name,
+                              replacement.data(), replacement.size(), false};
     try {
-        auto keeping = Keep(file, replacement.data(), replacement.size(), false);
-        keeping->Ended(true);
+        TKeeping keeping(event);
+        try {
+            keeping.Keep(event);
+        } catch (const THistoryError& e) {
+            keeping.Ended(false);
+            return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+        }
+        keeping.Ended(true);
         return TWriteResult::Written;
     } catch (const THistoryError& e) {
         return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
@@ -339,16 +394,20 @@ TReplaceHook HistoryHook(std::function<void(const std::string& file, const std::
     auto toldOnce = std::make_shared<std::set<std::string>>();
     return [warn = std::move(warn),
             toldOnce](const TReplaceEvent& event) -> std::unique_ptr<TReplaceHold> {
+        const auto tell = [&](const std::string& why, bool lasting) {
+            if (warn && (!lasting || toldOnce->insert(why).second))
+                warn(event.Target, why);
+        };
+        std::unique_ptr<TKeeping> keeping;
         try {
-            return Keep(event.Target, event.Data, event.Size, event.ByRename);
+            keeping = std::make_unique<TKeeping>(event);
+            keeping->Keep(event);
         } catch (const THistoryError& e) {
-            if (warn && (!e.Lasting || toldOnce->insert(e.what()).second))
-                warn(event.Target, e.what());
+            tell(e.what(), e.Lasting);
         } catch (const std::exception& e) {
-            if (warn)
-                warn(event.Target, e.what());
+            tell(e.what(), false);
         }
-        return nullptr;
+        return keeping;
     };
 }
 

@@ -22,8 +22,8 @@ struct THistoryLimits
     int MaxAgeDays = 90;
     // A file larger than this is not kept (a bank is at most 8 KiB; pictures may be large).
     std::uint64_t MaxBytes = std::uint64_t{64} << 20;
-    // The whole history, all files together; the oldest versions of other files go first, the
-    // newest version of a file never.
+    // The whole history, all files together: the oldest versions go first, every file's older
+    // ones before the newest of any, and the one a save has just kept never by that save.
     std::uint64_t MaxTotalBytes = std::uint64_t{512} << 20;
     // Versions kept between two sweeps of the whole history (which bring it back under the total
     // less this much), and the longest time between two sweeps.

@@ -15,17 +15,10 @@ namespace {
 constexpr std::int64_t Day = 86400;
 // A folder being made whose maker was killed is removed after this long.
 constexpr std::int64_t AbandonedSeconds = 3600;
-constexpr int SweepLockWaitMs = 200;
 
 TTimeStamp ModifiedAt(const struct stat& st)
 {
     return TTimeStamp{st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
-}
-
-bool IsOwnFileName(const std::string& name)
-{
-    return name == "path" || name == "lock" || name == "gone" || name.starts_with(".tmp-") ||
-           ParseVersionFileName(name).has_value();
 }
 
 void RemoveLeftoverTemporaries(const THistoryFolder& folder)
@@ -37,19 +30,27 @@ void RemoveLeftoverTemporaries(const THistoryFolder& folder)
             RemoveIfLeftover(folder.Fd.Get(), name);
 }
 
-// Removes a file's folder, unless a save holds it.
-void RemoveFileFolder(const THistoryFolder& root, const THistoryFolder& folder)
+// Whether the file whose key this is has gone: it is not there, and the nearest folder on its
+// path that is there lies on the file system its folder was on when it was saved. A disk that
+// is not mounted, or another one mounted in its place, leaves the file not gone. A folder
+// without that record (an earlier build's) goes by the first half alone.
+bool IsGone(const THistoryFolder& folder, const std::string& key)
 {
-    TDescriptor lock(
-        FileSystem().Openat(folder.Fd.Get(), "lock", O_RDWR | O_NOFOLLOW | O_NOCTTY, 0));
-    if (lock && FileSystem().Flock(lock.Get(), LOCK_EX | LOCK_NB) != 0)
-        return;
-    std::vector<std::string> names;
-    FileSystem().ReadDirectoryAt(folder.Fd.Get(), names);
-    for (const std::string& name : names)
-        if (IsOwnFileName(name))
-            FileSystem().Unlinkat(folder.Fd.Get(), name, 0);
-    FileSystem().Unlinkat(root.Fd.Get(), FolderName(folder), AT_REMOVEDIR);
+    struct stat st
+    {
+    };
+    if (FileSystem().Lstat(key, &st) == 0 || (errno != ENOENT && errno != ENOTDIR))
+        return false;
+    const auto recorded = RecordedDisk(folder);
+    if (!recorded)
+        return true;
+    for (std::string at = DirectoryOf(key);; at = DirectoryOf(at)) {
+        TDescriptor there(FileSystem().Open(at, O_PATH, 0));
+        if (there)
+            return DiskOf(there.Get()) == recorded;
+        if ((errno != ENOENT && errno != ENOTDIR) || at == "/" || at == ".")
+            return false;
+    }
 }
 
 // Whether the file is gone and has been for GoneDays: the first sweep that finds it gone leaves
@@ -62,7 +63,7 @@ bool GoneLongEnough(const THistoryFolder& folder, TTimeStamp now)
     };
     if (!key)
         return false;
-    if (FileSystem().Lstat(*key, &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+    if (!IsGone(folder, *key)) {
         FileSystem().Unlinkat(folder.Fd.Get(), "gone", 0);
         return false;
     }
@@ -74,17 +75,18 @@ bool GoneLongEnough(const THistoryFolder& folder, TTimeStamp now)
     return SecondsBetween(ModifiedAt(st), now) > HistoryLimits().GoneDays * Day;
 }
 
-void RemoveAbandonedNewFolder(const THistoryFolder& root, const std::string& name, TTimeStamp now)
+// A folder that a killed save was making (".new-") is removed once it is old enough; one moved
+// aside to be removed (".gone-") at once.
+void RemoveLeftAside(const THistoryFolder& root, const std::string& name, TTimeStamp now)
 {
     struct stat st
     {
     };
-    if (FileSystem().Fstatat(root.Fd.Get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        SecondsBetween(ModifiedAt(st), now) < AbandonedSeconds)
+    if (name.starts_with(".new-") &&
+        (FileSystem().Fstatat(root.Fd.Get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+         SecondsBetween(ModifiedAt(st), now) < AbandonedSeconds))
         return;
-    FileSystem().Unlinkat(root.Fd.Get(), name + "/path", 0);
-    FileSystem().Unlinkat(root.Fd.Get(), name, AT_REMOVEDIR);
+    RemoveFolderLeftAside(root, name);
 }
 
 struct TKeptFile
@@ -96,21 +98,21 @@ struct TKeptFile
     bool Newest;
 };
 
-// Drops the oldest versions, those of `current` last and the newest of a file never, until the
-// total is no more than `target`.
+// Drops the oldest versions until the total is no more than `target`: first the older versions
+// of every file (those of `current` last), then the newest of other files, and the newest of
+// `current`, which its save has just kept, never.
 void DropOldest(const THistoryFolder& root, std::vector<TKeptFile> kept, std::uint64_t total,
                 std::uint64_t target, const std::string& current)
 {
+    const auto rank = [&](const TKeptFile& version) {
+        return (version.Newest ? 2 : 0) + (version.Folder == current ? 1 : 0);
+    };
     std::sort(kept.begin(), kept.end(), [&](const TKeptFile& a, const TKeptFile& b) {
-        const bool aCurrent = a.Folder == current;
-        const bool bCurrent = b.Folder == current;
-        return aCurrent != bCurrent ? bCurrent : a.Kept < b.Kept;
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a.Kept < b.Kept;
     });
     for (const TKeptFile& version : kept) {
-        if (total <= target)
+        if (total <= target || (version.Newest && version.Folder == current))
             return;
-        if (version.Newest)
-            continue;
         const std::string path = version.Folder + "/" + version.Name;
         if (FileSystem().Unlinkat(root.Fd.Get(), path, 0) == 0)
             total -= std::min(total, version.Size);
@@ -142,8 +144,8 @@ void SweepAll(const THistoryFolder& root, TTimeStamp now, const std::string& cur
     std::vector<TKeptFile> kept;
     std::uint64_t total = 0;
     for (const std::string& name : names) {
-        if (name.starts_with(".new-")) {
-            RemoveAbandonedNewFolder(root, name, now);
+        if (name.starts_with(".new-") || IsRemovedFolderName(name)) {
+            RemoveLeftAside(root, name, now);
             continue;
         }
         if (!IsFileFolderName(name))
@@ -158,10 +160,15 @@ void SweepAll(const THistoryFolder& root, TTimeStamp now, const std::string& cur
             continue;
         RemoveLeftoverTemporaries(*folder);
         if (name != current && GoneLongEnough(*folder, now)) {
-            RemoveFileFolder(root, *folder);
+            RemoveFileFolder(root, *folder, true);
             continue;
         }
         const auto versions = VersionsIn(*folder);
+        // No version, no folder; one a save holds is left to that save.
+        if (versions.empty() && name != current) {
+            RemoveFileFolder(root, *folder, false);
+            continue;
+        }
         for (std::size_t i = 0; i < versions.size(); ++i) {
             kept.push_back(
                 TKeptFile{name, versions[i].Name, versions[i].Kept, versions[i].Size, i == 0});
@@ -179,8 +186,9 @@ void CountKeptBytes(const THistoryFolder& root, std::uint64_t bytes, TTimeStamp 
     // "BYTES SECONDS": what was kept since the last sweep, and when that was.
     TDescriptor count(FileSystem().Openat(root.Fd.Get(), "sweep",
                                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600));
-    // Another save counting or sweeping right now will see this version in its own sweep.
-    if (!count || !LockWithin(count.Get(), SweepLockWaitMs))
+    // Another save counts or sweeps only for a moment: every kept byte is counted, so that the
+    // total holds.
+    if (!count || !LockWithin(count.Get(), HistoryLimits().LockWaitMs))
         return;
     const auto text = ReadUpTo(count.Get(), 64);
     unsigned long long since = 0;

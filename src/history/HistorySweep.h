@@ -14,7 +14,7 @@ void PruneVersions(const THistoryFolder& folder, const std::vector<THistoryVersi
 // folder, whose versions go last.
 void CountKeptBytes(const THistoryFolder& root, std::uint64_t bytes, TTimeStamp now,
                     const std::string& current);
-// Removes the folders of files gone long enough and the leftovers of killed writers, and drops
-// the oldest versions (never the newest of a file, those of `current` last) until the whole
-// history is under its total less one sweep's worth.
+// Removes the folders of files gone long enough, folders that hold no version and the leftovers
+// of killed writers, and drops the oldest versions (older ones of every file first, the newest of
+// `current` never) until the whole history is under its total less one sweep's worth.
 void SweepAll(const THistoryFolder& root, TTimeStamp now, const std::string& current = "");

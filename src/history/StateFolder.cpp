@@ -95,20 +95,6 @@ std::optional<THistoryFolder> Step(const THistoryFolder& parent, const std::stri
 
 } // namespace
 
-std::vector<std::string> PathComponents(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const auto slash = std::min(path.find('/', at), path.size());
-        const std::string part = path.substr(at, slash - at);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        at = slash + 1;
-    }
-    return parts;
-}
-
 void FailErrno(const std::string& what, int err)
 {
     throw THistoryError(what + ": " + std::strerror(err), false, err);
@@ -191,6 +177,13 @@ TDescriptor OpenOwnFile(const THistoryFolder& folder, const std::string& name)
 std::vector<std::uint8_t> ReadUpTo(int fd, std::uint64_t most)
 {
     std::vector<std::uint8_t> bytes;
+    // Room for a regular file's whole size at once, so that a large one is not copied as it grows.
+    struct stat st
+    {
+    };
+    if (FileSystem().Fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), most) + 1));
     std::uint8_t chunk[65536];
     while (bytes.size() <= most) {
         const ssize_t n = FileSystem().Read(fd, chunk, sizeof chunk);

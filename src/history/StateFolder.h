@@ -32,9 +32,6 @@ struct THistoryFolder
     std::string Path;
 };
 
-// The names between a path's slashes, without empty ones and ".".
-std::vector<std::string> PathComponents(const std::string& path);
-
 // $XDG_STATE_HOME/moravane/history, else ~/.local/state/moravane/history; "" with no home.
 std::string HistoryRootPath();
 // Opens the history's root folder, making what is missing when `make` is set (nullopt when it is

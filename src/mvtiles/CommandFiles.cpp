@@ -128,14 +128,78 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
     const TWriteResult written = WriteFileSafely(name, bytes.data(), bytes.size());
     if (written == TWriteResult::Written)
         return;
+    // The writer's own words where it gives them (a link it would not follow), else the system's.
+    const std::string why = written.Why.empty() ? std::strerror(written.Errno) : written.Why;
     throw InputError(name, std::string(written == TWriteResult::CannotCreate ? "cannot create: "
                                                                              : "cannot write: ") +
-                               std::strerror(written.Errno));
+                               why);
+}
+
+namespace {
+
+std::string BaseName(const std::string& name)
+{
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool SameInode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+bool NameOneFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    const bool hasFirst = FileSystem().Stat(a, &first) == 0;
+    const bool hasSecond = FileSystem().Stat(b, &second) == 0;
+    if (hasFirst || hasSecond)
+        return hasFirst && hasSecond && SameInode(first, second);
+    return BaseName(a) == BaseName(b) && FileSystem().Stat(DirectoryOf(a), &first) == 0 &&
+           FileSystem().Stat(DirectoryOf(b), &second) == 0 && SameInode(first, second);
+}
+
+void CheckWritable(const std::string& name)
+{
+    if (name == "-")
+        return;
+    struct stat st
+    {
+    };
+    int why = 0;
+    if (FileSystem().Stat(name, &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            why = EISDIR;
+        else if ((st.st_mode & 0222) == 0) // read-only for every user, root too
+            why = EACCES;
+        else if (FileSystem().Access(name, W_OK) != 0)
+            why = errno;
+    } else if (errno == ENOENT && FileSystem().Access(DirectoryOf(name), W_OK | X_OK) != 0) {
+        why = errno;
+    }
+    if (why != 0)
+        throw InputError(name, std::string("cannot create: ") + std::strerror(why));
 }
 
 TBank LoadBank(const std::string& name)
 {
-    return BankFromBytes(TInput(name).Read(TilesFileMaxBytes));
+    return ReadBank(name).Bank;
+}
+
+TReadBank ReadBank(const std::string& name)
+{
+    const std::vector<std::uint8_t> bytes = TInput(name).Read(TilesFileMaxBytes);
+    const auto tiles = static_cast<int>((bytes.size() + TileRecordBytes - 1) / TileRecordBytes);
+    return TReadBank{BankFromBytes(bytes), tiles};
 }
 
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out)

@@ -52,8 +52,23 @@ private:
 void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes,
                  std::ostream& out);
 
+// Whether the two names reach one file: the same file, or for a file yet to be made, the same
+// name in the same folder.
+bool NameOneFile(const std::string& a, const std::string& b);
+// Refuses, as the safe writer would, an output it cannot create: an existing file it may not
+// write, a directory, a missing folder, a folder it may not write a new file into. Checked
+// before a command that writes several files writes any.
+void CheckWritable(const std::string& name);
+
 // The bank as the editor reads it: the first 8192 bytes, black beyond a short file.
 TBank LoadBank(const std::string& name);
+// A bank read as LoadBank reads it, and how many tiles its file holds (a part counts as one).
+struct TReadBank
+{
+    TBank Bank{};
+    int Tiles = 0;
+};
+TReadBank ReadBank(const std::string& name);
 // A new bank's bytes: its tiles up to the last one in use (at least one).
 void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 

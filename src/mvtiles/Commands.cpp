@@ -2,6 +2,7 @@
 // and lines on standard error.
 #include "mvtiles/Commands.h"
 
+#include "core/Version.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/Warnings.h"
@@ -47,12 +48,16 @@ const char* const Usage = R"(usage:
                                   array, or IDENT) into BANK from tile T: 4 bytes a row, N rows
                                   a tile (default 16, the rest black)
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [READING] [--pad [C]]
+                [--bank BANK2]... [--cell 1|2]
                                   cuts a picture (sides multiples of 16) into tiles: a tile
-                                  the bank has keeps its number, a new one takes the next free
-                                  slot from N (default: after the last tile in use); MAP gets
-                                  one tile number a cell, row by row (raw, or a C array)
+                                  a bank has keeps its number, a new one takes the next free
+                                  slot from N (default: after the last tile in use), then in
+                                  BANK2 and on; MAP gets one tile number a cell, row by row
+                                  (raw, or a C array), 128 k + t for tile t of bank k (BANK is
+                                  0), in cells of 1 byte or 2 (little-endian)
   mvtiles map MAP BANK PNG --width W [--scale N] [--grid] [PALETTE] [--format png|bsave]
-                                  a raw map of W cells a row drawn with the bank's tiles
+              [--bank BANK2]... [--cell 1|2]
+                                  a raw map of W cells a row drawn with the banks' tiles
   mvtiles thumbnail TILES PNG SIZE
                                   the sheet no larger than SIZE x SIZE: the largest whole
                                   scale that fits, or scaled down below 256; exit code 1 for
@@ -76,6 +81,7 @@ of the CGA's 320 x 200 four colours, known by their content. READING is PALETTE 
   --indices                       palette entry N is colour N, whatever its colour (a
                                   picture with a palette; entries 0 to 3)
   --format bsave                  the picture is the CGA's screen memory, header or not
+                                  (of a dump longer than the screen, its first 16 KiB)
   --pad [C]                       sides not multiples of 16 are filled up with colour C (0)
 Pictures are written as palette PNGs in the colour numbers' order, or with --format bsave as
 BSAVE screens of 16384 bytes at B800:0000; --scale is 1 to 64. A file name "-" is standard input or standard output; an input FILE@N is version N of
@@ -105,7 +111,7 @@ int Run(const TArguments& args, std::ostream& out)
         return ExitOk;
     }
     if (args[0] == "--version") {
-        out << "mvtiles " MORAVANE_VERSION "\n";
+        out << "mvtiles " MORAVANE_VERSION "\n" << CopyrightNotice;
         return ExitOk;
     }
     const auto command = Commands().find(args[0]);

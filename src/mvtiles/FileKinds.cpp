@@ -2,13 +2,14 @@
 // pictures the picture commands read, screen dumps and single-tile files.
 #include "mvtiles/FileKinds.h"
 
+#include "pictures/BsaveScreen.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 namespace {
 
-constexpr std::size_t BsaveHeaderBytes = 7; // FD, then segment, offset and length words
 constexpr std::uint64_t CgaScreenBytes = 16384;
 const char* const PictureReaders = ", not a tiles file; mvtiles frompng and slice read it";
 
@@ -29,20 +30,46 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view text, s
                       [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
-// BASIC's BSAVE: the header's length agrees with the file's, which may end in one more byte
-// (the end-of-file mark some versions write).
-std::optional<std::string> Bsave(const std::vector<std::uint8_t>& head,
-                                 std::optional<std::uint64_t> size)
+// What the screen reader found past a longer screen's 16 KiB.
+std::string TailText(const TScreen& screen)
+{
+    const std::string count = std::to_string(screen.TailBytes);
+    if (screen.Tail == TScreenTail::Zeros)
+        return ", then " + count + " bytes of zeros";
+    if (screen.Tail == TScreenTail::Repeat)
+        return ", then " + count + " bytes that repeat it";
+    return "";
+}
+
+// BASIC's BSAVE, judged as the picture readers judge it. Sure when the header's length agrees
+// with the file's, which may end in one more byte (the end-of-file mark BASIC writes); a file
+// longer still may be a bank that starts with FD, or a dump with bytes after it.
+std::optional<TFileKind> Bsave(const std::vector<std::uint8_t>& head,
+                               std::optional<std::uint64_t> size)
 {
     if (head.size() < BsaveHeaderBytes || head[0] != 0xFD || !size)
         return std::nullopt;
     const unsigned length = Word(head, 5);
-    if (*size != BsaveHeaderBytes + length && *size != BsaveHeaderBytes + length + 1)
+    if (*size < BsaveHeaderBytes + length)
         return std::nullopt;
+    const std::uint64_t after = *size - BsaveHeaderBytes - length;
+    const bool sure = after <= 1;
+    const std::string more = " with " + std::to_string(after) + " more bytes after its data";
+    const auto read = ReadScreen(head, TScreenBytes::BsaveFile);
+    if (const auto* refusal = std::get_if<TRefusal>(&read))
+        return TFileKind{(sure ? "not a tiles file, and mvtiles frompng and slice refuse it: "
+                               : "a BSAVE file" + more +
+                                     ", which mvtiles frompng and slice "
+                                     "refuse: ") +
+                             refusal->Message,
+                         sure};
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", Word(head, 1), Word(head, 3));
-    return "a BSAVE memory dump of " + std::to_string(length) + " bytes from " + where +
-           (Word(head, 1) == 0xB800 ? " (the CGA's screen)" : "") + PictureReaders;
+    const std::string what = "a BSAVE memory dump of " + std::to_string(length) + " bytes from " +
+                             where + " (the CGA's screen" + TailText(std::get<TScreen>(read)) + ")";
+    return TFileKind{sure ? what + PictureReaders
+                          : what + more + ", which mvtiles frompng and slice read, ignoring those",
+                     sure};
 }
 
 std::optional<std::string> Picture(const std::vector<std::uint8_t>& head)
@@ -73,8 +100,8 @@ std::optional<std::string> Picture(const std::vector<std::uint8_t>& head)
 std::optional<TFileKind> KindOfFile(const std::vector<std::uint8_t>& head,
                                     std::optional<std::uint64_t> size)
 {
-    if (const auto bsave = Bsave(head, size))
-        return TFileKind{*bsave, true};
+    if (auto bsave = Bsave(head, size))
+        return bsave;
     if (const auto format = Picture(head))
         return TFileKind{*format + " picture" + PictureReaders, true};
     if (size == CgaScreenBytes)

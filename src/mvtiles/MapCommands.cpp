@@ -1,115 +1,139 @@
-// mvtiles slice and map: a picture cut into the bank's tiles and a map of their numbers, and a
-// map drawn with the bank's tiles.
+// mvtiles slice and map: a picture cut into the tiles of one bank or several and a map of their
+// numbers, and a map drawn with the banks' tiles.
 #include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
+#include "mvtiles/MapCells.h"
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PngConvert.h"
 #include "mvtiles/SourceText.h"
+#include "mvtiles/TileAssignment.h"
+#include "mvtiles/Warnings.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 // The largest map picture read or drawn: 256 x 256 cells.
 constexpr int MaxMapPixels = 4096;
+constexpr int MaxMapSide = MaxMapPixels / TileSize;
 const TPictureShape MapShape{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cells",
                             TilesSizeError};
 
-// The tile numbers of a picture's cells, row by row, and the bank with the new tiles in it.
-struct TSliced
+// Further banks, whose tiles a map numbers on from 128; as many as cells of two bytes number.
+const TOptionSpec BankOption{"--bank", TOptionSpec::Word, "BANK", 0, 0, {}, true};
+constexpr std::size_t MaxBanks = 0x10000 / TileCount;
+
+// BANK, then each --bank in the order given.
+std::vector<std::string> BankNames(const TCommandLine& line)
 {
-    TBank Bank;
-    std::vector<std::uint8_t> Map;
-};
-
-// Puts each cell's tile into the bank: a tile already there (the first equal one) keeps its
-// number, a new one takes the next free slot from `first` on: all black and not yet in the
-// map. An error says how many new tiles there are against the free slots.
-class TSlicer
-{
-public:
-    TSlicer(const TBank& bank, int first) : bank(bank), first(first) {}
-
-    std::optional<std::string> Place(const std::vector<TTile>& cells)
-    {
-        std::vector<TTile> unplaced;
-        for (const TTile& cell : cells) {
-            const int number = Find(cell);
-            if (number >= 0) {
-                map.push_back(static_cast<std::uint8_t>(number));
-            } else if (std::find(unplaced.begin(), unplaced.end(), cell) == unplaced.end()) {
-                unplaced.push_back(cell);
-            }
-        }
-        if (unplaced.empty())
-            return std::nullopt;
-        const int placed = placedCount;
-        return "the picture has " + std::to_string(placed + unplaced.size()) +
-               " new tiles, but only " + std::to_string(placed) +
-               (placed == 1 ? " slot is" : " slots are") + " free from tile " +
-               std::to_string(first) + " on; nothing was written";
-    }
-
-    TSliced Result() const { return TSliced{bank, map}; }
-
-private:
-    // The cell's tile number, placing it in a free slot if it is new; -1 when none is left.
-    int Find(const TTile& cell)
-    {
-        for (int n = 0; n < TileCount; ++n)
-            if (bank[n] == cell)
-                return Use(n);
-        for (; next < TileCount; ++next) {
-            if (bank[next] == TTile{} && !used[static_cast<std::size_t>(next)]) {
-                bank[next] = cell;
-                ++placedCount;
-                return Use(next);
-            }
-        }
-        return -1;
-    }
-
-    int Use(int n)
-    {
-        used[static_cast<std::size_t>(n)] = true;
-        return n;
-    }
-
-    TBank bank;
-    int first;
-    int next = first;
-    int placedCount = 0;
-    std::array<bool, TileCount> used{};
-    std::vector<std::uint8_t> map;
-};
-
-int AfterLastTileInUse(const TBank& bank)
-{
-    for (int n = TileCount - 1; n >= 0; --n)
-        if (bank[n] != TTile{})
-            return n + 1;
-    return 0;
+    std::vector<std::string> names = {line.File(1)};
+    for (const std::string& name : line.Words("--bank"))
+        names.push_back(name);
+    if (names.size() > MaxBanks)
+        throw UsageError("--bank", "given " + std::to_string(names.size() - 1) +
+                                       " times; a map numbers the tiles of at most " +
+                                       std::to_string(MaxBanks) + " banks");
+    return names;
 }
 
-std::vector<std::uint8_t> MapSource(const TSliced& sliced, const TTileGrid& grid,
-                                    const std::string& pictureName, const std::string& bankName,
+// "bank.cga", "a.cga and b.cga", "a.cga, b.cga and c.cga".
+std::string NameList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + InputName(names[i]);
+    return list;
+}
+
+// "cell (3, 0) holds tile 140", and for a further bank " (tile 12 of b2.cga" + aside + ")".
+std::string CellText(std::size_t cell, int columns, int number,
+                     const std::vector<std::string>& banks, const std::string& aside = "")
+{
+    const auto width = static_cast<std::size_t>(columns);
+    std::string text = "cell (" + std::to_string(cell % width) + ", " +
+                       std::to_string(cell / width) + ") holds tile " + std::to_string(number);
+    if (number >= TileCount && static_cast<std::size_t>(number / TileCount) < banks.size())
+        text += " (tile " + std::to_string(number % TileCount) + " of " +
+                InputName(banks[static_cast<std::size_t>(number / TileCount)]) + aside + ")";
+    return text;
+}
+
+// slice writes the map and every bank, so no two of them may be one file.
+void CheckOwnFiles(const std::string& mapName, const std::vector<std::string>& banks)
+{
+    std::vector<std::string> outputs = banks;
+    if (mapName != "-")
+        outputs.push_back(mapName);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (i < banks.size() && outputs[i] == "-")
+            throw UsageError("-", "BANK is read and written, so it must be a file");
+        for (std::size_t j = 0; j < i; ++j)
+            if (NameOneFile(outputs[j], outputs[i]))
+                throw UsageError(outputs[i], (outputs[i] == outputs[j]
+                                                  ? "given twice"
+                                                  : "names the same file as " + outputs[j]) +
+                                                 "; slice writes the map and each bank, so "
+                                                 "each must be a file of its own");
+    }
+}
+
+std::string ShortfallText(const TShortfall& shortfall, int first, std::size_t banks)
+{
+    const int free = shortfall.FreeSlots;
+    return "the picture has " + std::to_string(shortfall.NewTiles) + " new tiles, but only " +
+           std::to_string(free) + (free == 1 ? " slot is" : " slots are") + " free from tile " +
+           std::to_string(first) + " on" +
+           (banks > 1 ? " (and in the further banks after their last tiles in use)" : "") +
+           "; nothing was written (--bank BANK" + std::to_string(banks + 1) + " takes the rest)";
+}
+
+// Refuses a map of one byte a cell that needs a number over 255, naming the first such cell.
+// Two bytes hold the numbers of MaxBanks banks.
+void CheckOneByteCells(const std::vector<int>& map, int columns,
+                       const std::vector<std::string>& banks, const std::string& mapName)
+{
+    const auto over = std::find_if(map.begin(), map.end(), [](int n) { return n > 0xFF; });
+    if (over == map.end())
+        return;
+    throw InputError(OutputName(mapName),
+                     CellText(static_cast<std::size_t>(over - map.begin()), columns, *over, banks) +
+                         ", more than the 255 a cell of one byte holds; --cell 2 gives each cell "
+                         "two bytes; nothing was written");
+}
+
+std::vector<std::uint8_t> MapSource(const std::vector<int>& map, int cellBytes,
+                                    const TTileGrid& grid, const std::string& pictureName,
+                                    const std::vector<std::string>& banks,
                                     const std::string& mapName)
 {
     const std::string ident = IdentifierFrom(mapName, "map");
+    const std::string numbering =
+        banks.size() > 1 ? "; tile t of bank k (the first is 0) is 128 k + t" : "";
     const std::string text =
         "/* " + CommentText(InputName(pictureName)) + " cut into the tiles of " +
-        CommentText(bankName) + ": " + std::to_string(grid.Columns) + " x " +
-        std::to_string(grid.Rows) + " cells, row by row */\n#define " + ident + "_WIDTH " +
-        std::to_string(grid.Columns) + "\n#define " + ident + "_HEIGHT " +
-        std::to_string(grid.Rows) + "\nconst unsigned char " + ident + "[" +
-        std::to_string(sliced.Map.size()) + "] = {\n" +
-        ByteLines(sliced.Map, static_cast<std::size_t>(grid.Columns), TSourceFormat::C, true) +
-        "};\n";
+        CommentText(NameList(banks)) + ": " + std::to_string(grid.Columns) + " x " +
+        std::to_string(grid.Rows) + " cells, row by row" + numbering + " */\n#define " + ident +
+        "_WIDTH " + std::to_string(grid.Columns) + "\n#define " + ident + "_HEIGHT " +
+        std::to_string(grid.Rows) + "\nconst unsigned " + (cellBytes == 2 ? "short " : "char ") +
+        ident + "[" + std::to_string(map.size()) + "] = {\n" +
+        CellLines(map, static_cast<std::size_t>(grid.Columns)) + "};\n";
     return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// Writes the banks back, each keeping its length and growing to hold every tile the map names.
+void WriteBanks(const std::vector<std::string>& names, const std::vector<TBankToRewrite>& read,
+                const std::vector<TBank>& banks, const std::vector<int>& map, std::ostream& out)
+{
+    std::vector<int> named(names.size(), 0);
+    for (const int number : map) {
+        int& records = named[static_cast<std::size_t>(number / TileCount)];
+        records = std::max(records, number % TileCount + 1);
+    }
+    for (std::size_t k = 0; k < names.size(); ++k)
+        WriteBankRecords(names[k], banks[k], std::max(read[k].Records, named[k]), out);
 }
 
 } // namespace
@@ -120,39 +144,111 @@ int Slice(const TArguments& args, std::ostream& out)
         args, 1, "slice",
         WithPictureInputOptions({{"--first", TOptionSpec::Number, "N", 0, TileCount - 1, {}},
                                  {"--map-format", TOptionSpec::Word, "F", 0, 0, {"raw", "c"}},
-                                 PadOption}));
+                                 PadOption,
+                                 BankOption,
+                                 CellOption}));
     line.ExpectFiles({"PICTURE", "BANK", "MAP"});
     const std::string& pictureName = line.File(0);
-    const std::string& bankName = line.File(1);
     const std::string& mapName = line.File(2);
-    if (bankName == "-")
-        throw UsageError("-", "BANK is read and written, so it must be a file");
-    const TBankToRewrite bank = ReadBankToRewrite(bankName, "slice", true);
+    const std::vector<std::string> bankNames = BankNames(line);
+    CheckOwnFiles(mapName, bankNames);
+    std::vector<TBankToRewrite> read;
+    std::vector<TBank> banks;
+    for (const std::string& name : bankNames) {
+        read.push_back(ReadBankToRewrite(name, "slice", true));
+        banks.push_back(read.back().Bank);
+    }
     const TTileGrid grid = ReadPictureArgument(line, MapShape, PictureToTiles);
 
-    TSlicer slicer(bank.Bank, line.Number("--first").value_or(AfterLastTileInUse(bank.Bank)));
-    if (auto error = slicer.Place(grid.Cells))
-        throw InputError(bankName, *error);
-    const TSliced sliced = slicer.Result();
+    const int first = line.Number("--first").value_or(AfterLastTileInUse(banks[0]));
+    TTileAssignment assignment(banks, first);
+    if (const auto shortfall = assignment.Place(grid.Cells))
+        throw InputError(bankNames[0], ShortfallText(*shortfall, first, banks.size()));
+    const std::vector<int>& map = assignment.Map();
+    const int cellBytes = CellBytesOf(line);
+    if (cellBytes == 1)
+        CheckOneByteCells(map, grid.Columns, bankNames, mapName);
+    // Every output is looked at before the first is written, so that a refusal writes none.
+    CheckWritable(mapName);
+    for (const std::string& name : bankNames)
+        CheckWritable(name);
     const bool source = line.Word("--map-format").value_or("raw") == "c";
-    // The map first: should the bank's write then fail, the bank is still the one it maps.
+    // The map first: a failure to write it leaves every bank as it was.
     WriteOutput(mapName,
-                source ? MapSource(sliced, grid, pictureName, bankName, mapName) : sliced.Map, out);
-    // The bank keeps its length, and grows to hold every tile the map names.
-    const int named =
-        sliced.Map.empty() ? 0 : *std::max_element(sliced.Map.begin(), sliced.Map.end()) + 1;
-    WriteBankRecords(bankName, sliced.Bank, std::max(bank.Records, named), out);
+                source ? MapSource(map, cellBytes, grid, pictureName, bankNames, mapName)
+                       : PackCells(map, cellBytes),
+                out);
+    WriteBanks(bankNames, read, assignment.Banks(), map, out);
     return 0;
 }
+
+namespace {
+
+// The map's cell numbers, in whole rows of `width` cells.
+std::vector<int> ReadMapCells(const std::string& name, int width, int cellBytes)
+{
+    const std::string mapName = InputName(name);
+    const std::size_t maxCells = MaxMapSide * MaxMapSide;
+    const auto cellSize = static_cast<std::size_t>(cellBytes);
+    const std::vector<std::uint8_t> bytes = TInput(name).Read(maxCells * cellSize + 1);
+    if (bytes.size() > maxCells * cellSize)
+        throw InputError(mapName, "more than " + std::to_string(maxCells) +
+                                      " cells, beyond a map of 256 x 256");
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * cellSize;
+    if (bytes.empty() || bytes.size() % rowBytes != 0)
+        throw InputError(mapName, std::to_string(bytes.size()) + " bytes are not whole rows of " +
+                                      std::to_string(width) + (width == 1 ? " cell" : " cells") +
+                                      (cellBytes == 2 ? " of 2 bytes" : ""));
+    return UnpackCells(bytes, cellBytes);
+}
+
+// The tiles of the map's cells; a cell past the tiles of the banks is refused, and one past a
+// bank file's tiles (drawn black, as the bank reads) is told in one warning for the first.
+std::vector<TTile> MapTiles(const std::vector<int>& cells, int width,
+                            const std::vector<std::string>& names,
+                            const std::vector<TReadBank>& banks, const std::string& mapName)
+{
+    const int numbers = static_cast<int>(banks.size()) * TileCount;
+    std::vector<TTile> tiles;
+    bool warned = false;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int number = cells[i];
+        if (number >= numbers)
+            throw InputError(mapName, CellText(i, width, number, names) + "; the " +
+                                          (banks.size() == 1 ? "bank has" : "banks have") +
+                                          " tiles 0 to " + std::to_string(numbers - 1) +
+                                          (banks.size() == 1 ? " (further banks' tiles, from "
+                                                               "128 on, need --bank)"
+                                                             : ""));
+        const TReadBank& bank = banks[static_cast<std::size_t>(number / TileCount)];
+        const int tile = number % TileCount;
+        if (tile >= bank.Tiles && !warned) {
+            const std::string past =
+                ", past the " + std::to_string(bank.Tiles) + (bank.Tiles == 1 ? " tile" : " tiles");
+            Warn(mapName,
+                 (number < TileCount
+                      ? CellText(i, width, number, names) + past + " of " + InputName(names[0])
+                      : CellText(i, width, number, names, past + " it holds")) +
+                     "; such cells are drawn black");
+            warned = true;
+        }
+        tiles.push_back(bank.Bank[tile]);
+    }
+    return tiles;
+}
+
+} // namespace
 
 int DrawMap(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(
         args, 1, "map",
-        WithPaletteOptions({{"--width", TOptionSpec::Number, "W", 1, MaxMapPixels / TileSize, {}},
+        WithPaletteOptions({{"--width", TOptionSpec::Number, "W", 1, MaxMapSide, {}},
                             ScaleOption,
                             GridOption,
-                            PictureOutputFormat}));
+                            PictureOutputFormat,
+                            BankOption,
+                            CellOption}));
     line.ExpectFiles({"MAP", "BANK", "PNG"});
     const bool screen = line.Word("--format") == "bsave";
     if (screen)
@@ -162,28 +258,18 @@ int DrawMap(const TArguments& args, std::ostream& out)
         throw UsageError("map", "needs --width W, the map's cells a row");
     const int scale = line.Number("--scale").value_or(1);
     const std::string mapName = InputName(line.File(0));
-    const std::size_t maxCells = MaxMapPixels / TileSize * (MaxMapPixels / TileSize);
-    const std::vector<std::uint8_t> map = TInput(line.File(0)).Read(maxCells + 1);
-    if (map.size() > maxCells)
-        throw InputError(mapName, "more than " + std::to_string(maxCells) +
-                                      " cells, beyond a map of 256 x 256");
-    if (map.empty() || map.size() % static_cast<std::size_t>(*width) != 0)
-        throw InputError(mapName, std::to_string(map.size()) + " bytes are not whole rows of " +
-                                      std::to_string(*width) + " cells");
-    const TBank bank = LoadBank(line.File(1));
-    TTileGrid grid{*width, static_cast<int>(map.size() / static_cast<std::size_t>(*width)), {}};
+    const std::vector<int> cells = ReadMapCells(line.File(0), *width, CellBytesOf(line));
+    const std::vector<std::string> names = BankNames(line);
+    std::vector<TReadBank> banks;
+    for (const std::string& name : names)
+        banks.push_back(ReadBank(name));
+    TTileGrid grid{*width, static_cast<int>(cells.size() / static_cast<std::size_t>(*width)), {}};
     if (std::max(grid.Columns, grid.Rows) * TileSize * scale > MaxMapPixels)
         throw InputError(mapName, std::to_string(grid.Columns) + " x " + std::to_string(grid.Rows) +
                                       " cells at scale " + std::to_string(scale) +
                                       " are larger than " + std::to_string(MaxMapPixels) + " x " +
                                       std::to_string(MaxMapPixels) + " pixels");
-    for (std::size_t i = 0; i < map.size(); ++i) {
-        if (map[i] >= TileCount)
-            throw InputError(mapName, "cell (" + std::to_string(i % *width) + ", " +
-                                          std::to_string(i / *width) + ") holds tile " +
-                                          std::to_string(map[i]) + "; the bank has tiles 0 to 127");
-        grid.Cells.push_back(bank[map[i]]);
-    }
+    grid.Cells = MapTiles(cells, *width, names, banks, mapName);
     WriteOutput(
         line.File(2),
         screen ? GridToScreenFile(grid, mapName)

@@ -68,16 +68,41 @@ void CheckScreenOutput(const TCommandLine& line)
                                          std::string(option));
 }
 
+namespace {
+
+// The first pixel of rows `from` on that is not colour 0, as "colour 2 at (5, 203)"; empty when
+// there is none.
+std::string ShownBelow(const TIndexedImage& image, int from)
+{
+    for (int y = from; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (const int colour = image.Row(y)[x])
+                return "colour " + std::to_string(colour) + " at (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ")";
+    return "";
+}
+
+} // namespace
+
 std::vector<std::uint8_t> GridToScreenFile(const TTileGrid& grid, const std::string& name)
 {
     const TIndexedImage image = GridToImage(grid, 1, false, EditorPalette());
-    if (image.Width > ScreenWidth || image.Height > ScreenHeight)
-        throw InputError(name, std::to_string(grid.Columns) + " x " + std::to_string(grid.Rows) +
-                                   " cells are " + std::to_string(image.Width) + " x " +
-                                   std::to_string(image.Height) +
-                                   " pixels, more than the BSAVE screen's 320 x 200");
+    const std::string size = std::to_string(grid.Columns) + " x " + std::to_string(grid.Rows) +
+                             " cells are " + std::to_string(image.Width) + " x " +
+                             std::to_string(image.Height) + " pixels";
+    // A screen padded to whole tiles comes back as its 200 rows when the padding is colour 0.
+    const int padded = (ScreenHeight + TileSize - 1) / TileSize * TileSize;
+    if (image.Width > ScreenWidth || image.Height > padded)
+        throw InputError(name, size + ", more than the BSAVE screen's 320 x 200");
+    if (image.Height > ScreenHeight) {
+        const std::string shown = ShownBelow(image, ScreenHeight);
+        if (!shown.empty())
+            throw InputError(name, size + ", and the BSAVE screen's 200 rows would cut rows " +
+                                       std::to_string(ScreenHeight) + " to " +
+                                       std::to_string(image.Height - 1) + ", which show " + shown);
+    }
     std::vector<std::uint8_t> numbers(ScreenWidth * ScreenHeight, 0);
-    for (int y = 0; y < image.Height; ++y)
+    for (int y = 0; y < std::min(image.Height, ScreenHeight); ++y)
         std::copy_n(image.Row(y), image.Width,
                     numbers.begin() + static_cast<std::ptrdiff_t>(y) * ScreenWidth);
     return WriteScreen(numbers);

@@ -14,12 +14,10 @@ bool IsWordChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-std::string ByteText(std::uint8_t b, TSourceFormat format, bool decimal)
+std::string ByteText(std::uint8_t b, TSourceFormat format)
 {
     char text[8];
-    if (decimal)
-        std::snprintf(text, sizeof text, "%u", b);
-    else if (format == TSourceFormat::C)
+    if (format == TSourceFormat::C)
         std::snprintf(text, sizeof text, "0x%02x", b);
     else
         std::snprintf(text, sizeof text, "0%02Xh", b);
@@ -80,14 +78,14 @@ std::string CommentText(const std::string& text)
 }
 
 std::string ByteLines(const std::vector<std::uint8_t>& bytes, std::size_t perLine,
-                      TSourceFormat format, bool decimal)
+                      TSourceFormat format)
 {
     std::string text;
     for (std::size_t at = 0; at < bytes.size(); at += perLine) {
         text += format == TSourceFormat::C ? "    " : "    db ";
         const std::size_t end = std::min(bytes.size(), at + perLine);
         for (std::size_t i = at; i < end; ++i) {
-            text += ByteText(bytes[i], format, decimal);
+            text += ByteText(bytes[i], format);
             if (i + 1 < end || format == TSourceFormat::C)
                 text += i + 1 < end ? ", " : ",";
         }

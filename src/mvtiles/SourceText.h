@@ -33,4 +33,4 @@ enum class TSourceFormat
 // The bytes as array lines, `perLine` a line: "    0x1b, 0x00," in C, "    db 01Bh, 000h" in
 // assembler (a form NASM and MASM both take).
 std::string ByteLines(const std::vector<std::uint8_t>& bytes, std::size_t perLine,
-                      TSourceFormat format, bool decimal = false);
+                      TSourceFormat format);

@@ -4,9 +4,10 @@
 // the leftmost in the top bits.
 #pragma once
 
+#include "core/Refusal.h"
+
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 constexpr int ScreenWidth = 320;
@@ -15,15 +16,40 @@ constexpr int ScreenHeight = 200;
 constexpr std::size_t ScreenMemoryBytes = 16384;
 constexpr std::size_t BsaveHeaderBytes = 7;
 
+// How the bytes given to ReadScreen are taken.
+enum class TScreenBytes
+{
+    // A file known by its BSAVE header. A dump at B800:0000 longer than the screen's 16 KiB is
+    // the screen when every byte past them is 0 or repeats the byte 16 KiB before (the
+    // adapter's memory shows again above them); any other dump beyond them is refused.
+    BsaveFile,
+    // --format bsave: the screen's memory with a BSAVE header or without one; of a dump that
+    // runs past the screen's 16 KiB, what lies in them.
+    ScreenMemory
+};
+
+// What a dump holds past the screen's 16 KiB.
+enum class TScreenTail
+{
+    None,
+    Zeros,
+    Repeat,
+    Other
+};
+
 struct TScreen
 {
     std::vector<std::uint8_t> Numbers; // ScreenWidth * ScreenHeight colour numbers, row by row
     int MissingRows = 0;               // rows a short dump lacks, read as colour 0
+    TScreenTail Tail = TScreenTail::None;
+    std::size_t TailBytes = 0;        // the bytes past the screen's 16 KiB
+    std::size_t DataBytes = 0;        // the length the BSAVE header gives (0 without one)
+    std::size_t IgnoredAfterData = 0; // bytes after them, when more than BASIC's one end byte
 };
 
-// The screen from a BSAVE file, or (`raw`) from the memory alone; the error says what the
-// bytes seem to hold instead when they are not the CGA's four-colour screen.
-std::variant<TScreen, std::string> ReadScreen(const std::vector<std::uint8_t>& bytes, bool raw);
+// The screen, or why the bytes are not the CGA's four-colour screen: what they seem to hold
+// instead.
+TReadResult<TScreen> ReadScreen(const std::vector<std::uint8_t>& bytes, TScreenBytes how);
 
 // The BSAVE file of a screen, at B800:0000 and 16384 bytes long.
 std::vector<std::uint8_t> WriteScreen(const std::vector<std::uint8_t>& numbers);

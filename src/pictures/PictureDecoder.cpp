@@ -73,15 +73,16 @@ TReadResult<TDecodedPicture> DecodeCgaPcx(const std::vector<std::uint8_t>& bytes
     return picture;
 }
 
-// The screen's colour numbers, with a warning for the rows a short dump lacks.
-TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& bytes, bool raw,
-                                           const TPictureLimits& limits)
+// The screen's colour numbers, with warnings for the rows a short dump lacks and the bytes that
+// were not read.
+TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& bytes,
+                                           TScreenBytes how, const TPictureLimits& limits)
 {
     if (auto refusal = PictureSizeRefusal("BSAVE", ScreenWidth, ScreenHeight, limits))
         return *refusal;
-    auto read = ReadScreen(bytes, raw);
-    if (auto* error = std::get_if<std::string>(&read))
-        return TRefusal{*error};
+    auto read = ReadScreen(bytes, how);
+    if (auto* refusal = std::get_if<TRefusal>(&read))
+        return *refusal;
     TScreen& screen = std::get<TScreen>(read);
     TDecodedPicture picture = WholePicture(ScreenWidth, ScreenHeight, TPixelForm::Numbers);
     picture.Indices = std::move(screen.Numbers);
@@ -89,18 +90,15 @@ TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& byte
         picture.Warnings.push_back(std::to_string(screen.MissingRows) + " of the screen's " +
                                    std::to_string(ScreenHeight) +
                                    " rows are missing and were read as colour 0");
+    if (screen.Tail == TScreenTail::Other)
+        picture.Warnings.push_back("the " + std::to_string(screen.TailBytes) +
+                                   " bytes past the screen's " +
+                                   std::to_string(ScreenMemoryBytes) + " were not read");
+    if (screen.IgnoredAfterData > 0)
+        picture.Warnings.push_back(std::to_string(screen.IgnoredAfterData) + " bytes after the " +
+                                   std::to_string(screen.DataBytes) +
+                                   " that its BSAVE header gives were ignored");
     return picture;
-}
-
-// A BSAVE header in front of the CGA's memory, as --format bsave may meet it: the byte FD, an
-// address in the CGA's memory, and no more bytes than it says (a DOS end-of-file byte aside).
-bool HasBsaveHeader(const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.size() < BsaveHeaderBytes || bytes[0] != 0xFD)
-        return false;
-    const unsigned address = (bytes[1] | bytes[2] << 8) * 16u + (bytes[3] | bytes[4] << 8);
-    const std::size_t length = bytes[5] | bytes[6] << 8;
-    return address >= 0xB8000 && address < 0xBC000 && length + BsaveHeaderBytes + 1 >= bytes.size();
 }
 
 } // namespace
@@ -112,7 +110,7 @@ TReadResult<TDecodedPicture> DecodePicture(const std::vector<std::uint8_t>& byte
     case TPictureFormat::Png:
         return DecodePng(bytes, limits);
     case TPictureFormat::Bsave:
-        return ScreenPicture(bytes, false, limits);
+        return ScreenPicture(bytes, TScreenBytes::BsaveFile, limits);
     case TPictureFormat::Pcx:
         if (IsCgaPcx(bytes))
             return DecodeCgaPcx(bytes, limits);
@@ -132,5 +130,5 @@ TReadResult<TDecodedPicture> DecodePicture(const std::vector<std::uint8_t>& byte
 TReadResult<TDecodedPicture> DecodeScreenMemory(const std::vector<std::uint8_t>& bytes,
                                                 const TPictureLimits& limits)
 {
-    return ScreenPicture(bytes, !HasBsaveHeader(bytes), limits);
+    return ScreenPicture(bytes, TScreenBytes::ScreenMemory, limits);
 }

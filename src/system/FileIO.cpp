@@ -10,7 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
@@ -241,6 +243,18 @@ int TFileSystem::ReadDirectoryAt(int dirfd, std::vector<std::string>& names)
     }
     return ReadEntries(dir, names);
 }
+ssize_t TFileSystem::Readlinkat(int dirfd, const std::string& path, char* buf, std::size_t size)
+{
+    return ::readlinkat(dirfd, path.c_str(), buf, size);
+}
+int TFileSystem::Accessat(int dirfd, const std::string& path, int mode)
+{
+    return ::faccessat(dirfd, path.c_str(), mode, AT_EACCESS);
+}
+int TFileSystem::Clone(int fd, int source)
+{
+    return ::ioctl(fd, FICLONE, source);
+}
 int TFileSystem::Flock(int fd, int operation)
 {
     return ::flock(fd, operation);
@@ -315,6 +329,20 @@ bool LockWithin(int fd, int waitMs)
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
+}
+
+std::vector<std::string> PathComponents(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const auto slash = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        at = slash + 1;
+    }
+    return parts;
 }
 
 std::string DirectoryOf(const std::string& path)

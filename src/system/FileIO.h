@@ -83,6 +83,12 @@ public:
     virtual int Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
                        int flags);
     virtual int ReadDirectoryAt(int dirfd, std::vector<std::string>& names);
+    // readlinkat; an empty path reads the link that an O_PATH descriptor holds.
+    virtual ssize_t Readlinkat(int dirfd, const std::string& path, char* buf, std::size_t size);
+    // Whether the effective user may access the path so, relative to an open folder.
+    virtual int Accessat(int dirfd, const std::string& path, int mode);
+    // Makes the file `fd` share the blocks of `source` (FICLONE), where the file system can.
+    virtual int Clone(int fd, int source);
     virtual int Flock(int fd, int operation);
     virtual int Fstatvfs(int fd, struct statvfs* st);
     virtual int Fcntl(int fd, int command, int argument);
@@ -149,6 +155,8 @@ bool LockWithin(int fd, int waitMs);
 
 // Whether the path is an existing file whose mode grants no write permission.
 bool IsMarkedReadOnly(const std::string& name);
+// The names between a path's slashes, without empty ones and ".".
+std::vector<std::string> PathComponents(const std::string& path);
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string DirectoryOf(const std::string& path);
 // Whether the folder part of a file's name is an existing folder, asked through the seam.

@@ -3,11 +3,13 @@
 #include "system/SafeWrite.h"
 #include "system/Digest.h"
 #include "system/FileTransfer.h"
+#include "system/SavePlace.h"
 #include "system/Temporaries.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,37 +24,12 @@ TWriteResult Refuse(int why)
     return TWriteResult(TWriteResult::CannotCreate, why);
 }
 
-std::string BaseOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
-// Follows symbolic links to the file they finally name, even when that file does not exist yet.
-std::string ResolveLinks(std::string path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st
-        {
-        };
-        if (FileSystem().Lstat(path, &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::vector<char> target(4096);
-        const ssize_t n = FileSystem().Readlink(path, target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
-            return path;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
-    }
-    return path;
-}
-
 // Temporary files are named ".NAME.PID-N.tmp" beside their target. A name too long for a file
 // system's 255 bytes is cut, and a hash of the whole keeps it apart from names that start alike.
-std::string TempPrefix(const std::string& target)
+std::string TempPrefix(const std::string& base)
 {
-    std::string base = BaseOf(target);
     if (base.size() > 200)
-        base = base.substr(0, 180) + "~" + Sha256Hex(base).substr(0, 16);
+        return "." + base.substr(0, 180) + "~" + Sha256Hex(base).substr(0, 16) + ".";
     return "." + base + ".";
 }
 
@@ -76,16 +53,15 @@ bool IsTempName(const std::string& entry, const std::string& prefix)
 
 // Removes the temporary files that killed saves of this target left behind: those whose lock
 // nobody holds. A live save holds the lock on its own, whatever container it runs in.
-void RemoveStaleTemporaries(const std::string& target)
+void RemoveStaleTemporaries(const TSavePlace& place)
 {
-    const std::string dir = DirectoryOf(target);
-    const std::string prefix = TempPrefix(target);
+    const std::string prefix = TempPrefix(place.Name);
     std::vector<std::string> entries;
-    if (FileSystem().ReadDirectory(dir, entries) != 0)
+    if (FileSystem().ReadDirectoryAt(place.Folder.Get(), entries) != 0)
         return;
     for (const std::string& entry : entries)
         if (IsTempName(entry, prefix))
-            RemoveIfLeftover(AT_FDCWD, dir + "/" + entry);
+            RemoveIfLeftover(place.Folder.Get(), entry);
 }
 
 void WriteBlock(int fd, const void* data, std::size_t size)
@@ -123,9 +99,9 @@ void TakeOwnerAndMode(int fd, const struct stat& old)
 }
 
 // Flushes the folder so the rename itself survives a power cut.
-void SyncFolder(const std::string& dir)
+void SyncFolder(int folder)
 {
-    const int fd = FileSystem().Open(dir, O_RDONLY | O_DIRECTORY, 0);
+    const int fd = FileSystem().Openat(folder, ".", O_RDONLY | O_DIRECTORY, 0);
     if (fd < 0) {
         // A folder this user may write but not read cannot be opened to flush; the rename stands.
         if (errno == EACCES)
@@ -142,34 +118,34 @@ void SyncFolder(const std::string& dir)
         ThrowErrno();
 }
 
-// A temporary file beside the target, readable by this user alone; removed unless committed.
+// A temporary file beside the target, readable by this user alone; removed unless renamed.
 // Where the file system allows, it has no name until it is complete, and then a name only for
 // the moment before the rename; its lock, held until after the rename, tells every other save
 // that it lives.
 class TTempFile
 {
 public:
-    explicit TTempFile(const std::string& target) : target(target) {}
+    explicit TTempFile(const TSavePlace& place) : place(place) {}
     ~TTempFile()
     {
         if (fd >= 0)
             FileSystem().Close(fd);
-        if (!path.empty())
-            FileSystem().Unlink(path);
+        if (!name.empty())
+            FileSystem().Unlinkat(place.Folder.Get(), name, 0);
         if (lockFd >= 0)
             FileSystem().Close(lockFd);
     }
 
     bool Create()
     {
-        fd = OpenUnnamed(AT_FDCWD, DirectoryOf(target));
+        fd = OpenUnnamed(place.Folder.Get(), ".");
         if (fd >= 0 || !UnnamedUnsupported(errno))
             return fd >= 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = NextName();
-            fd = OpenLockedNamed(AT_FDCWD, name);
+            const std::string next = NextName();
+            fd = OpenLockedNamed(place.Folder.Get(), next);
             if (fd >= 0) {
-                path = name;
+                name = next;
                 return true;
             }
             if (errno != EEXIST)
@@ -180,8 +156,9 @@ public:
 
     void Write(const void* data, std::size_t size) { WriteBlock(fd, data, size); }
 
-    // Gives the file the old one's owner and mode (a new one `newMode`) and flushes it, so that
-    // what is left to do is the rename.
+    // Gives the file the old one's owner and mode (a new one `newMode`), flushes it, names it
+    // (if it has no name yet) and closes it, keeping its lock through a second descriptor, so
+    // that what is left to do is the rename.
     void Prepare(const struct stat* old, mode_t newMode)
     {
         if (old)
@@ -190,13 +167,7 @@ public:
             ThrowErrno();
         if (FileSystem().Fsync(fd) != 0)
             ThrowErrno();
-    }
-
-    // Names the file (if it has no name yet), closes it, keeping its lock through a second
-    // descriptor, and renames it over the target.
-    void Commit()
-    {
-        if (path.empty())
+        if (name.empty())
             Name();
         lockFd = FileSystem().Fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (lockFd < 0)
@@ -205,30 +176,42 @@ public:
         fd = -1;
         if (FileSystem().Close(handle) != 0)
             ThrowErrno();
-        if (FileSystem().Rename(path, target) != 0)
-            ThrowErrno();
-        path.clear();
+    }
+
+    // Renames the file over the target (flags as renameat2's); 0, or the errno.
+    int RenameOver(unsigned flags)
+    {
+        const int folder = place.Folder.Get();
+        if (FileSystem().Renameat(folder, name, folder, place.Name, flags) != 0)
+            return errno;
+        name.clear();
+        return 0;
+    }
+
+    // After the rename: lets go of the lock and flushes the folder.
+    void Finish()
+    {
         const int lock = lockFd;
         lockFd = -1;
         if (FileSystem().Close(lock) != 0)
             ThrowErrno();
-        SyncFolder(DirectoryOf(target));
+        SyncFolder(place.Folder.Get());
     }
 
 private:
     std::string NextName()
     {
         static unsigned counter = 0;
-        return DirectoryOf(target) + "/" + TempPrefix(target) + std::to_string(::getpid()) + "-" +
+        return TempPrefix(place.Name) + std::to_string(::getpid()) + "-" +
                std::to_string(++counter) + ".tmp";
     }
 
     void Name()
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = NextName();
-            if (LinkUnnamed(fd, AT_FDCWD, name) == 0) {
-                path = name;
+            const std::string next = NextName();
+            if (LinkUnnamed(fd, place.Folder.Get(), next) == 0) {
+                name = next;
                 return;
             }
             if (errno != EEXIST)
@@ -237,8 +220,8 @@ private:
         ThrowErrno();
     }
 
-    std::string target;
-    std::string path;
+    const TSavePlace& place;
+    std::string name; // relative to the place's folder
     int fd = -1;
     int lockFd = -1;
 };
@@ -250,22 +233,45 @@ void SetBlocking(int fd)
         ThrowErrno();
 }
 
+// Tells the hook's hold how the write ended, when it goes: replaced once the rename is done or
+// the file was opened to be written where it is (a write that failed half-way has replaced part
+// of it, so what was kept must stay).
+class THeld
+{
+public:
+    explicit THeld(std::unique_ptr<TReplaceHold> hold) : hold(std::move(hold)) {}
+    ~THeld()
+    {
+        if (!hold)
+            return;
+        try {
+            hold->Ended(replaced);
+        } catch (...) {
+        }
+    }
+    void Replaced() { replaced = true; }
+
+private:
+    std::unique_ptr<TReplaceHold> hold;
+    bool replaced = false;
+};
+
 // Writes the existing file where it is. A regular file is written over and then cut to length,
 // so a full disk still finds its old blocks; devices and pipes get their bytes as a stream.
-TWriteResult WriteInPlace(const std::string& target, const struct stat& old, const void* data,
-                          std::size_t size)
+TWriteResult WriteInPlace(const TSavePlace& place, const void* data, std::size_t size, THeld& held)
 {
-    const bool regular = S_ISREG(old.st_mode);
-    const bool device = S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode);
-    int flags = O_WRONLY | O_NOCTTY;
+    const bool regular = S_ISREG(place.Stat.st_mode);
+    const bool device = S_ISCHR(place.Stat.st_mode) || S_ISBLK(place.Stat.st_mode);
+    int flags = O_WRONLY | O_NOCTTY | O_NOFOLLOW;
     // A pipe with no reader then fails at once instead of waiting for one.
     if (!device)
         flags |= O_NONBLOCK;
     if (!regular)
         flags |= O_TRUNC;
-    const int fd = FileSystem().Open(target, flags, 0);
+    const int fd = FileSystem().Openat(place.Folder.Get(), place.Name, flags, 0);
     if (fd < 0)
         return Refuse(errno);
+    held.Replaced();
     try {
         // Found a reader: from here the pipe is written as a stream, waiting while it is full.
         if (flags & O_NONBLOCK)
@@ -284,76 +290,50 @@ TWriteResult WriteInPlace(const std::string& target, const struct stat& old, con
     return TWriteResult::Written;
 }
 
-bool OtherNamesAreTheHooks(const std::string& target, const struct stat& old)
+bool OtherNamesAreTheHooks(const TSavePlace& place)
 {
     try {
-        return ownLinksQuery && ownLinksQuery(target, old);
+        return ownLinksQuery && ownLinksQuery(place.Path, place.Stat);
     } catch (...) {
         return false;
     }
 }
 
 // Where a new file renamed over the old one would be wrong.
-bool MustWriteInPlace(const std::string& target, const struct stat& old)
+bool MustWriteInPlace(const TSavePlace& place)
 {
+    const struct stat& old = place.Stat;
     if (!S_ISREG(old.st_mode))
         return true;
     // Every other link would keep the old contents.
-    if (old.st_nlink > 1 && !OtherNamesAreTheHooks(target, old))
+    if (old.st_nlink > 1 && !OtherNamesAreTheHooks(place))
         return true;
     // A copy would lose the access list, and its group bits (the list's mask) would then widen
     // what the file's group may do.
-    if (FileSystem().Getxattr(target, "system.posix_acl_access", nullptr, 0) > 0)
+    if (FileSystem().Getxattr(place.Path, "system.posix_acl_access", nullptr, 0) > 0)
         return true;
     // In a sticky folder only the file's or the folder's owner may rename over the file.
     struct stat folder
     {
     };
     const uid_t me = ::geteuid();
-    return FileSystem().Stat(DirectoryOf(target), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+    return FileSystem().Fstat(place.Folder.Get(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
            me != 0 && old.st_uid != me && folder.st_uid != me;
 }
 
 // Lets the hook see the file before it is replaced; whatever happens there, the save goes on.
-std::unique_ptr<TReplaceHold> BeforeReplacing(const std::string& target, const void* data,
+std::unique_ptr<TReplaceHold> BeforeReplacing(const TSavePlace& place, const void* data,
                                               std::size_t size, bool byRename)
 {
     if (!replaceHook)
         return nullptr;
     try {
-        return replaceHook(TReplaceEvent{target, data, size, byRename});
+        return replaceHook(
+            TReplaceEvent{place.Path, place.Folder.Get(), place.Name, data, size, byRename});
     } catch (...) {
         return nullptr;
     }
 }
-
-// Tells the hook's hold how the write ended, when it goes.
-class THeld
-{
-public:
-    explicit THeld(std::unique_ptr<TReplaceHold> hold) : hold(std::move(hold)) {}
-    ~THeld()
-    {
-        if (hold)
-            End(false);
-    }
-    void End(bool replaced)
-    {
-        try {
-            hold->Ended(replaced);
-        } catch (...) {
-        }
-        hold.reset();
-    }
-    void Replaced()
-    {
-        if (hold)
-            End(true);
-    }
-
-private:
-    std::unique_ptr<TReplaceHold> hold;
-};
 
 enum class TAudience
 {
@@ -362,56 +342,85 @@ enum class TAudience
 };
 
 // Writes the existing file where it is, with the hook told first.
-TWriteResult ReplaceInPlace(const std::string& target, const struct stat& old, const void* data,
-                            std::size_t size, bool tellHook)
+TWriteResult ReplaceInPlace(const TSavePlace& place, const void* data, std::size_t size,
+                            bool tellHook)
 {
-    THeld held(tellHook ? BeforeReplacing(target, data, size, false) : nullptr);
-    const TWriteResult result = WriteInPlace(target, old, data, size);
-    if (result == TWriteResult::Written)
-        held.Replaced();
-    return result;
+    THeld held(tellHook ? BeforeReplacing(place, data, size, false) : nullptr);
+    return WriteInPlace(place, data, size, held);
 }
 
-TWriteResult Write(const std::string& name, const void* data, std::size_t size, TAudience audience)
+// Why an existing file may not be replaced by this user; 0 when it may.
+int Refusal(const TSavePlace& place)
 {
-    if (name.empty())
-        return Refuse(ENOENT);
-    const std::string target = ResolveLinks(name);
-    struct stat old
-    {
-    };
-    const bool exists = FileSystem().Stat(target, &old) == 0;
-    const bool tellHook = exists && S_ISREG(old.st_mode) && audience == TAudience::Usual;
+    if (S_ISDIR(place.Stat.st_mode))
+        return EISDIR;
+    // No write bit is read-only for every user, root too; then the user's own permission.
+    if ((place.Stat.st_mode & 0222) == 0)
+        return EACCES;
+    return FileSystem().Accessat(place.Folder.Get(), place.Name, W_OK) == 0 ? 0 : errno;
+}
+
+// One try at the save; nullopt when a file appeared where a new one was to be made, so that the
+// save looks again and judges that file as it does any other.
+std::optional<TWriteResult> WriteOnce(const std::string& name, const void* data, std::size_t size,
+                                      TAudience audience)
+{
+    auto found = FindSavePlace(name);
+    if (const auto* none = std::get_if<TNoSavePlace>(&found))
+        return TWriteResult(TWriteResult::CannotCreate, none->Errno, none->Why);
+    const TSavePlace& place = std::get<TSavePlace>(found);
+    const bool exists = place.Exists;
+    const bool tellHook = (!exists || S_ISREG(place.Stat.st_mode)) && audience == TAudience::Usual;
     if (exists) {
-        if (S_ISDIR(old.st_mode))
-            return Refuse(EISDIR);
-        // No write bit is read-only for every user, root too; then the user's own permission.
-        if ((old.st_mode & 0222) == 0)
-            return Refuse(EACCES);
-        if (FileSystem().Access(target, W_OK) != 0)
-            return Refuse(errno);
-        if (MustWriteInPlace(target, old))
-            return ReplaceInPlace(target, old, data, size, tellHook);
+        if (const int why = Refusal(place))
+            return Refuse(why);
+        if (MustWriteInPlace(place))
+            return ReplaceInPlace(place, data, size, tellHook);
     }
 
-    RemoveStaleTemporaries(target);
-    TTempFile temp(target);
+    RemoveStaleTemporaries(place);
+    TTempFile temp(place);
     if (!temp.Create()) {
         const int why = errno;
         // A folder this user may not write, holding a file they may: written where it is.
         if (exists && (why == EACCES || why == EPERM))
-            return ReplaceInPlace(target, old, data, size, tellHook);
+            return ReplaceInPlace(place, data, size, tellHook);
         return Refuse(why);
     }
     temp.Write(data, size);
-    temp.Prepare(exists ? &old : nullptr,
+    temp.Prepare(exists ? &place.Stat : nullptr,
                  audience == TAudience::Private ? 0600 : 0666 & ~FileSystem().Umask());
+    if (!exists) {
+        // Only where no file is: one that appeared since the look is another save's, to be kept.
+        const int err = temp.RenameOver(RENAME_NOREPLACE);
+        if (err == EEXIST)
+            return std::nullopt;
+        if (err == 0) {
+            temp.Finish();
+            return TWriteResult::Written;
+        }
+        if (err != EINVAL)
+            throw EInOutError(IoCodeFromErrno(err), err);
+        // A file system that cannot refuse to replace: whatever is there is replaced under the
+        // hold, as an existing file is.
+    }
     // The new contents are on the disk before the old ones are kept, so keeping them never
     // takes the room the save needs.
-    THeld held(tellHook ? BeforeReplacing(target, data, size, true) : nullptr);
-    temp.Commit();
+    THeld held(tellHook ? BeforeReplacing(place, data, size, true) : nullptr);
+    if (const int err = temp.RenameOver(0))
+        throw EInOutError(IoCodeFromErrno(err), err);
     held.Replaced();
+    temp.Finish();
     return TWriteResult::Written;
+}
+
+// A few looks at the most: each new one is for a file that another save made meanwhile.
+TWriteResult Write(const std::string& name, const void* data, std::size_t size, TAudience audience)
+{
+    for (int look = 0; look < 8; ++look)
+        if (auto result = WriteOnce(name, data, size, audience))
+            return *result;
+    return TWriteResult(TWriteResult::Failed, EEXIST);
 }
 
 // The layer's steps throw; here their failure becomes the result.

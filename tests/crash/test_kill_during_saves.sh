@@ -33,7 +33,7 @@ left=$(find . -name '.tiles.cga.*.tmp' | wc -l)
 [ "$left" -le 1 ] || { echo "FAIL: $left temporary files piled up"; exit 1; }
 # The history: its own files only, and every version one whole save.
 history="$XDG_STATE_HOME/moravane/history"
-own=(! -name path ! -name lock ! -name sweep ! -name gone ! -name '*.version')
+own=(! -name path ! -name lock ! -name sweep ! -name gone ! -name device ! -name '*.version')
 strays=$(find "$history" -type f "${own[@]}" | wc -l)
 if [ "$strays" -ne 0 ]; then
     echo "FAIL: $strays stray files in the history:"

@@ -366,6 +366,15 @@ e2e_key_main() {
     sleep 0.2
 }
 
+# Dismisses the box on top with Return and gives the main window the focus back (Xvfb has no
+# window manager to do it).
+e2e_dismiss() {
+    xdotool key Return
+    sleep 0.3
+    xdotool windowfocus "$E2E_WID" 2>/dev/null || true
+    sleep 0.2
+}
+
 # Opens Edit > Export Tile... by its access keys and types name $1 into the dialog, then Return.
 e2e_export_as() {
     e2e_key alt+e

@@ -4,15 +4,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 e2e_start_x
 
-# Dismisses the box on top with Return and gives the main window the focus back (Xvfb has no
-# window manager to do it).
-e2e_dismiss() {
-    xdotool key Return
-    sleep 0.3
-    xdotool windowfocus "$E2E_WID" 2>/dev/null || true
-    sleep 0.2
-}
-
 mkfifo "$E2E_WORK/tiles.cga" "$E2E_WORK/tile.mrv"
 e2e_start_app
 started=$(date +%s%N)

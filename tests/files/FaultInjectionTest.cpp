@@ -40,10 +40,12 @@ protected:
         }
     }
 
-    // A step of a clean run: the call, and whether it comes after the rename.
+    // A step of a clean run: the call, whether the file is refused when it fails (it comes
+    // before the temporary file is made, or makes it), and whether it comes after the rename.
     struct Step
     {
         FaultyFileSystem::Fault Fault;
+        bool Refused = false;
         bool AfterRename = false;
     };
 
@@ -51,13 +53,18 @@ protected:
     std::vector<Step> Steps()
     {
         files.Calls.clear();
+        files.Creates.clear();
         Run();
+        EXPECT_FALSE(files.Creates.empty());
+        const std::size_t create = files.Creates.empty() ? 0 : files.Creates[0].Call;
         std::vector<Step> steps;
         std::map<std::string, int> seen;
         bool renamed = false;
-        for (const std::string& op : files.Calls) {
-            steps.push_back(Step{FaultyFileSystem::Fault{op, ++seen[op], EIO, false}, renamed});
-            renamed = renamed || op == "Rename";
+        for (std::size_t i = 0; i < files.Calls.size(); ++i) {
+            const std::string& op = files.Calls[i];
+            steps.push_back(
+                Step{FaultyFileSystem::Fault{op, ++seen[op], EIO, false}, i <= create, renamed});
+            renamed = renamed || op == "Renameat";
         }
         return steps;
     }
@@ -68,9 +75,7 @@ protected:
         const auto messages = dialogs.Messages();
         ASSERT_EQ(messages.size(), 1u);
         const auto& shown = messages[0];
-        const bool refused =
-            step.Fault.Op == "Access" || (step.Fault.Op == "Open" && step.Fault.Occurrence == 1);
-        if (refused) {
+        if (step.Refused) {
             const std::string target = GetParam().Target;
             const std::string name =
                 std::string(GetParam().Name) == "Save" ? target : Folder() + "/" + target;
@@ -104,7 +109,7 @@ TEST_P(EveryWriteStep, LeavesTheOldFileTheBankAndNoStrayFile)
     for (std::size_t i = 0, n = steps.size(); i < n; ++i)
         if (steps[i].Fault.Op == "Write")
             steps.push_back(
-                Step{FaultyFileSystem::Fault{"Write", steps[i].Fault.Occurrence, 0, true}, false});
+                Step{FaultyFileSystem::Fault{"Write", steps[i].Fault.Occurrence, 0, true}});
 
     std::map<std::string, int> checked;
     for (const auto& step : steps) {
@@ -121,7 +126,10 @@ TEST_P(EveryWriteStep, LeavesTheOldFileTheBankAndNoStrayFile)
         if (!fired)
             continue;
         ++checked[step.Fault.Op];
-        const bool harmless = step.Fault.Op == "Fchown";
+        // Harmless: the owner this process has already, a descriptor that only looked at a name,
+        // and the search for leftovers of killed saves, which the next save makes again.
+        const bool harmless = step.Fault.Op == "Fchown" || step.Fault.Op == "ClosePath" ||
+                              step.Fault.Op == "ReadDirectoryAt";
         EXPECT_EQ(ReadBytes(target), step.AfterRename || harmless ? saved : old);
         struct stat st
         {
@@ -135,11 +143,11 @@ TEST_P(EveryWriteStep, LeavesTheOldFileTheBankAndNoStrayFile)
         else
             ExpectReported(step);
     }
-    for (const char* op :
-         {"Access", "Open", "Write", "Fchown", "Fchmod", "Fsync", "Close", "Rename"})
+    for (const char* op : {"Open", "Openat", "Accessat", "Write", "Fchown", "Fchmod", "Fsync",
+                           "Close", "ClosePath", "Renameat"})
         EXPECT_GE(checked[op], 1) << op << " was never failed";
-    // The folder is opened, flushed and closed after the rename.
-    EXPECT_GE(checked["Open"], 2);
+    // The file is looked at and made, and the folder opened, flushed and closed after the rename.
+    EXPECT_GE(checked["Openat"], 3);
     EXPECT_GE(checked["Fsync"], 2);
     EXPECT_GE(checked["Close"], 2);
     int total = 0;

@@ -402,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Failed to save no/such/tile.mrv", TMsgIcon::None},
         ExportFaultCase{"ReadOnlyTarget", "ro.mrv", std::nullopt, "Failed to save ro.mrv",
                         TMsgIcon::None},
-        ExportFaultCase{"CreateFails", "keep.mrv", FaultyFileSystem::Fault{"Open", 1, ENOSPC},
+        // The second open in the folder makes the temporary file (the first looks at keep.mrv).
+        ExportFaultCase{"CreateFails", "keep.mrv", FaultyFileSystem::Fault{"Openat", 2, ENOSPC},
                         "Failed to save keep.mrv", TMsgIcon::None},
         ExportFaultCase{"DiskTakesHalf", "keep.mrv", FaultyFileSystem::Fault{"Write", 1, 0, true},
                         "Disk full.", TMsgIcon::Stop},
@@ -410,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "I/O error 1005.", TMsgIcon::Stop},
         ExportFaultCase{"CloseFails", "keep.mrv", FaultyFileSystem::Fault{"Close", 1, EIO},
                         "I/O error 1005.", TMsgIcon::Stop},
-        ExportFaultCase{"RenameFails", "keep.mrv", FaultyFileSystem::Fault{"Rename", 1, EACCES},
+        ExportFaultCase{"RenameFails", "keep.mrv", FaultyFileSystem::Fault{"Renameat", 1, EACCES},
                         "File access denied.", TMsgIcon::Stop}),
     CaseName());
 

@@ -318,7 +318,9 @@ TEST_P(SaveFault, LeavesThePreviousFileIntact)
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFault,
     ::testing::Values(
-        FaultCase{"CreateFails", {"Open", 1, ENOSPC}, "Failed to create tiles.cga", TMsgIcon::None},
+        // The second open in the folder makes the temporary file (the first looks at tiles.cga).
+        FaultCase{
+            "CreateFails", {"Openat", 2, ENOSPC}, "Failed to create tiles.cga", TMsgIcon::None},
         FaultCase{"ShortWrite", {"Write", 1, 0, true}, "Disk full.", TMsgIcon::Stop},
         FaultCase{"WriteError", {"Write", 1, EIO}, "I/O error 1005.", TMsgIcon::Stop},
         FaultCase{"DiskFull", {"Write", 1, ENOSPC}, "Disk full.", TMsgIcon::Stop},
@@ -326,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{
             "PermissionCopyFails", {"Fchmod", 1, EPERM}, "File access denied.", TMsgIcon::Stop},
         FaultCase{"CloseFails", {"Close", 1, EIO}, "I/O error 1005.", TMsgIcon::Stop},
-        FaultCase{"RenameFails", {"Rename", 1, EACCES}, "File access denied.", TMsgIcon::Stop}),
+        FaultCase{"RenameFails", {"Renameat", 1, EACCES}, "File access denied.", TMsgIcon::Stop}),
     CaseName());
 
 // After a read error the bank keeps its contents and Reload does not repaint.

@@ -1,7 +1,11 @@
-// What the history keeps and for how long: versions of files with any time stamp, nothing for an
-// empty file, the folders of files long gone removed, the whole within its total, no room taken
-// that the save needs, and a deleted folder's history found by the name the user typed.
+// What the history keeps and for how long: versions of files with any time stamp, copies that
+// never change afterwards, nothing for an empty file and no folder where nothing is kept, the
+// folders of files long gone removed, the whole within its total, no room taken that the save
+// needs, and a deleted folder's history found by the name the user typed.
 #include "HistoryFixture.h"
+#include "RunProgram.h"
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,10 +93,9 @@ namespace {
 struct TRoomCase
 {
     const char* Name;
-    mode_t Mode;           // of the file replaced: one that others may write is copied, not linked
     fsblkcnt_t FreeBlocks; // what the disk reports
+    bool Clones;           // the file system makes clones (FICLONE)
     bool Kept;             // a version is kept
-    bool SameFile;         // the version is the old file itself, linked
 };
 
 void PrintTo(const TRoomCase& c, std::ostream* os)
@@ -101,13 +104,32 @@ void PrintTo(const TRoomCase& c, std::ostream* os)
 }
 
 const TRoomCase RoomCases[] = {
-    {"LinkedCostsNoRoom", 0644, 0, true, true},
-    {"CopyWithoutRoomKeepsNothing", 0664, 3, false, false},
-    {"CopyWithRoom", 0664, 100000, true, false},
+    {"NoRoomForACopy", 3, false, false},
+    {"RoomForACopy", 100000, false, true},
+    {"ACloneNeedsNoRoom", 0, true, true},
 };
 
 class NearlyFullDisk : public History, public ::testing::WithParamInterface<TRoomCase>
 {
+};
+
+// A file system that makes clones, as btrfs and XFS do; here by copying the source's bytes.
+class CloningFileSystem : public FaultyFileSystem
+{
+public:
+    int Clone(int fd, int source) override
+    {
+        Calls.push_back("Clone");
+        std::vector<char> bytes(1 << 16);
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(source, bytes.data(), bytes.size(), at);
+            if (n <= 0)
+                return static_cast<int>(n);
+            if (::write(fd, bytes.data(), static_cast<std::size_t>(n)) != n)
+                return -1;
+            at += n;
+        }
+    }
 };
 
 ino_t Inode(const std::string& path)
@@ -121,15 +143,20 @@ ino_t Inode(const std::string& path)
 
 } // namespace
 
-// The save always works; the version is kept where it costs no room or where there is room for
-// it beside the save, and otherwise one warning says why not.
+// The save always works; the version is kept where there is room for a copy beside the save, or
+// where a clone needs none, and otherwise one warning says why not. A version is never the old
+// file itself.
 TEST_P(NearlyFullDisk, TheSaveNeverPaysForTheVersion)
 {
+    CloningFileSystem cloning;
+    if (GetParam().Clones)
+        SetFileSystem(&cloning);
+    else
+        files.Armed = FaultyFileSystem::Fault{"Clone", 1, EOPNOTSUPP}; // ext4's answer
+    FaultyFileSystem& seam = GetParam().Clones ? cloning : files;
     WriteBytes("tiles.cga", Bytes(8192, 1));
-    ASSERT_EQ(chmod("tiles.cga", GetParam().Mode), 0);
-    Save("other.cga", Bytes(64, 1)); // the history's folders exist before the disk fills
     const ino_t old = Inode("tiles.cga");
-    files.FreeBlocks = GetParam().FreeBlocks;
+    seam.FreeBlocks = GetParam().FreeBlocks;
     Save("tiles.cga", Bytes(8192, 2));
     EXPECT_EQ(ReadBytes("tiles.cga"), Bytes(8192, 2));
     const auto versions = Versions("tiles.cga");
@@ -141,7 +168,8 @@ TEST_P(NearlyFullDisk, TheSaveNeverPaysForTheVersion)
     }
     EXPECT_TRUE(warnings.empty()) << warnings[0];
     EXPECT_EQ(ReadVersion(versions[0]), Bytes(8192, 1));
-    EXPECT_EQ(Inode(versions[0].Path) == old, GetParam().SameFile);
+    EXPECT_NE(Inode(versions[0].Path), old) << "the version is the old file itself";
+    EXPECT_EQ(std::count(seam.Calls.begin(), seam.Calls.end(), "Clone"), 1);
     struct stat st
     {
     };
@@ -152,67 +180,22 @@ TEST_P(NearlyFullDisk, TheSaveNeverPaysForTheVersion)
 
 INSTANTIATE_TEST_SUITE_P(Cases, NearlyFullDisk, ::testing::ValuesIn(RoomCases), CaseName());
 
-// A save that fails after its version was kept takes the version back: nothing was replaced.
-TEST_F(History, AFailedSaveKeepsNoVersion)
+// Another program keeps the old file open and writes to it after the save (an editor that writes
+// in place, a tool that keeps its output open): version 1 still holds what the save replaced.
+TEST_F(History, AKeptVersionNeverChangesAfterwards)
 {
-    WriteBytes("tiles.cga", Bytes(64, 1));
-    files.Armed = FaultyFileSystem::Fault{"Rename", 1, EIO};
-    const auto bytes = Bytes(64, 2);
-    EXPECT_EQ(WriteFileSafely("tiles.cga", bytes.data(), bytes.size()), TWriteResult::Failed);
-    EXPECT_EQ(ReadBytes("tiles.cga"), Bytes(64, 1));
-    EXPECT_TRUE(Versions("tiles.cga").empty());
-    struct stat st
-    {
-    };
-    ASSERT_EQ(stat("tiles.cga", &st), 0);
-    EXPECT_EQ(st.st_nlink, 1u) << "the old file keeps no second name in the history";
-}
-
-namespace {
-
-// A saver that dies at the moment its new file would be renamed over the old one, after its
-// version was linked in: what a kill at the worst moment leaves.
-class DiesAtRename : public TFileSystem
-{
-public:
-    int Renameat(int, const std::string&, int, const std::string&, unsigned) override
-    {
-        ::_exit(0);
-    }
-    int Rename(const std::string&, const std::string&) override { ::_exit(0); }
-};
-
-} // namespace
-
-// The version that a killed save left as a second name of the file is not written over by the
-// next save, which renames as usual: the file stays whole, the version keeps what it held.
-TEST_F(History, AVersionLeftLinkedByAKilledSaveKeepsItsContents)
-{
-    WriteBytes("tiles.cga", Bytes(8192, 1));
-    Save("tiles.cga", Bytes(8192, 2));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        static DiesAtRename dies;
-        SetFileSystem(&dies);
-        WriteFileSafely("tiles.cga", Bytes(8192, 3).data(), 8192);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died at its rename";
-    ASSERT_EQ(ReadBytes("tiles.cga"), Bytes(8192, 2));
-    struct stat st
-    {
-    };
-    ASSERT_EQ(stat("tiles.cga", &st), 0);
-    ASSERT_EQ(st.st_nlink, 2u) << "the killed save left its version linked to the file";
-
-    const ino_t old = Inode("tiles.cga");
-    Save("tiles.cga", Bytes(8192, 4));
-    EXPECT_EQ(ReadBytes("tiles.cga"), Bytes(8192, 4));
-    EXPECT_NE(Inode("tiles.cga"), old) << "renamed over, not written where it is";
-    EXPECT_EQ(Kept("tiles.cga"), (std::vector{Bytes(8192, 2), Bytes(8192, 1)}));
+    const auto old = Bytes(8192, 1);
+    WriteBytes("tiles.cga", old);
+    const int other = open("tiles.cga", O_RDWR);
+    ASSERT_GE(other, 0);
+    const TProgramRun saved =
+        RunProgram(MVTILES_PROGRAM, {"apply", "tiles.cga", "--all", "invert"});
+    ASSERT_EQ(saved.Exit, 0) << saved.Err;
+    const std::string written = "the other program wrote this";
+    ASSERT_EQ(pwrite(other, written.data(), written.size(), 0),
+              static_cast<ssize_t>(written.size()));
+    close(other);
+    EXPECT_EQ(Kept("tiles.cga"), std::vector<std::vector<std::uint8_t>>{old});
 }
 
 // The folders of files gone for GoneDays go; those of files still there, or back, stay.
@@ -241,8 +224,8 @@ TEST_F(History, FoldersOfFilesLongGoneAreRemoved)
     EXPECT_EQ(Versions("kept.cga").size(), 1u);
 }
 
-// Under a total for all files together, the oldest versions of other files go first, and the
-// newest version of a file never.
+// Under a total for all files together, the oldest versions of other files go first, and every
+// file's older versions before the newest of any.
 TEST_F(History, TheWholeHistoryStaysUnderItsTotal)
 {
     THistoryLimits& limits = HistoryLimits();
@@ -276,4 +259,91 @@ TEST_F(History, TheWholeHistoryStaysUnderItsTotal)
     EXPECT_EQ(Versions("b.cga").size(), 1u);
     EXPECT_EQ(ReadVersion("c.cga", 1), Bytes(1024, 139));
     EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+// Ten files, each larger than a tenth of the total, each saved once: the newest version of a file
+// goes too, the oldest first, so that the whole stays under its total (10 x 60 MiB under 512 MiB,
+// here in KiB).
+TEST_F(History, TheTotalHoldsWhenTheNewestVersionsAloneWouldPassIt)
+{
+    THistoryLimits& limits = HistoryLimits();
+    limits.MaxTotalBytes = 512 * 1024;
+    limits.SweepEveryBytes = 32 * 1024;
+    limits.MaxBytes = 64 * 1024;
+    std::uint64_t total = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "picture" + std::to_string(i) + ".png";
+        WriteBytes(name, Bytes(60 * 1024, static_cast<std::uint8_t>(i)));
+        Save(name, Bytes(64, 1));
+        total = 0;
+        for (int j = 0; j <= i; ++j)
+            for (const auto& v : Versions("picture" + std::to_string(j) + ".png"))
+                total += v.Size;
+        EXPECT_LT(total, limits.MaxTotalBytes) << "after " << i + 1 << " saves";
+    }
+    EXPECT_EQ(Versions("picture9.png").size(), 1u) << "what the last save kept stays";
+    EXPECT_TRUE(Versions("picture0.png").empty()) << "the oldest went first";
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+namespace {
+
+// A save that keeps nothing.
+struct TNothingKept
+{
+    const char* Name;
+    std::vector<std::uint8_t> Old; // the file's contents before the save; empty: none
+    std::vector<std::uint8_t> New;
+    std::uint64_t MaxBytes = std::uint64_t{64} << 20;
+};
+
+void PrintTo(const TNothingKept& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class NothingKept : public History, public ::testing::WithParamInterface<TNothingKept>
+{
+};
+
+} // namespace
+
+// No version, no folder: 50 saves that each keep nothing leave nothing in the history.
+TEST_P(NothingKept, LeavesNoFolder)
+{
+    HistoryLimits().MaxBytes = GetParam().MaxBytes;
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "out-" + std::to_string(i) + ".h";
+        WriteBytes(name, GetParam().Old);
+        Save(name, GetParam().New);
+        EXPECT_EQ(ReadBytes(name), GetParam().New);
+    }
+    EXPECT_TRUE(FileFolders().empty()) << FileFolders().size() << " folders, " << FileFolders()[0];
+    EXPECT_TRUE(Strays().empty()) << Strays()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NothingKept,
+    ::testing::Values(TNothingKept{"AnEmptyFile", {}, Bytes(64, 1)},
+                      TNothingKept{"TheSameContents", Bytes(64, 1), Bytes(64, 1)},
+                      TNothingKept{"TooLargeToKeep", Bytes(4096, 1), Bytes(64, 1), 1024}),
+    CaseName());
+
+// Folders that an earlier build left with no version in them go at the next sweep; one with a
+// version stays.
+TEST_F(History, TheSweepRemovesFoldersThatHoldNoVersion)
+{
+    for (const char* name : {"a.cga", "b.cga", "kept.cga"}) {
+        WriteBytes(name, Bytes(64, 1));
+        Save(name, Bytes(64, 2));
+    }
+    for (const char* name : {"a.cga", "b.cga"})
+        ASSERT_EQ(unlink(Versions(name)[0].Path.c_str()), 0);
+    ASSERT_EQ(FileFolders().size(), 3u);
+    SweepHistory();
+    ASSERT_EQ(FileFolders().size(), 1u);
+    EXPECT_EQ(Versions("kept.cga").size(), 1u);
+    EXPECT_EQ(FileFolders()[0], DirectoryOf(Versions("kept.cga")[0].Path));
+    Save("a.cga", Bytes(64, 3));
+    EXPECT_EQ(Kept("a.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(64, 2)});
 }

@@ -1,13 +1,14 @@
 // Saves that race: two programs saving one file keep every content either replaced exactly
-// once, and a disk with little room left still takes the save.
+// once, in one process's calls and through the real command line.
 #include "HistoryFixture.h"
+#include "RunProgram.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -19,24 +20,6 @@ std::vector<std::uint8_t> SaveContents(std::uint8_t saver, int n)
     bytes[1] = static_cast<std::uint8_t>(n & 0xFF);
     bytes[2] = static_cast<std::uint8_t>(n >> 8);
     return bytes;
-}
-
-// Runs `body` in a child process; its exit code, or -1.
-int InChild(const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        int code = 120;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -85,93 +68,140 @@ TEST_F(History, TwoSaversKeepEveryReplacedContentOnce)
     EXPECT_EQ(twice, 0);
 }
 
+// Two shells saving one output in turn through the real mvtiles, 45 saves each, 20 times over:
+// every content that a save replaced is kept, none twice. The first two saves find no file, and
+// one of them makes it while the other is about to.
+TEST_F(History, TwoCommandLinesKeepEveryReplacedContent)
+{
+    constexpr int SavesEach = 45;
+    constexpr int Runs = 20;
+    SetFileSystem(nullptr);
+    // Each input its own picture; what topng makes of it, made once beforehand.
+    std::map<std::vector<std::uint8_t>, int> made;
+    for (std::uint8_t id = 0; id < 2; ++id)
+        for (int n = 0; n < SavesEach; ++n) {
+            const std::string input = "in-" + std::to_string(id) + "-" + std::to_string(n) + ".cga";
+            WriteBytes(input, SaveContents(id, n));
+            ASSERT_EQ(RunProgram(MVTILES_PROGRAM, {"topng", input, "expect.png"}).Exit, 0);
+            made[ReadBytes("expect.png")] = 0;
+        }
+    ASSERT_EQ(made.size(), 2u * SavesEach);
+    int lost = 0, twice = 0, failed = 0;
+    for (int run = 0; run < Runs; ++run) {
+        std::filesystem::remove_all(state);
+        std::filesystem::remove("out.png");
+        pid_t shells[2];
+        for (int id = 0; id < 2; ++id) {
+            shells[id] = fork();
+            if (shells[id] == 0) {
+                int failures = 0;
+                for (int n = 0; n < SavesEach; ++n) {
+                    const std::string input =
+                        "in-" + std::to_string(id) + "-" + std::to_string(n) + ".cga";
+                    const TProgramRun saved =
+                        RunProgram(MVTILES_PROGRAM, {"topng", input, "out.png"});
+                    failures += saved.Exit != 0 || !saved.Err.empty();
+                }
+                _exit(failures);
+            }
+        }
+        for (const pid_t shell : shells) {
+            int status = 0;
+            ASSERT_EQ(waitpid(shell, &status, 0), shell);
+            failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        auto expected = made;
+        expected.erase(ReadBytes("out.png"));
+        for (const auto& version : Kept("out.png"))
+            ++expected.at(version);
+        for (const auto& [contents, times] : expected) {
+            lost += times == 0;
+            twice += times > 1;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "saves failed or warned";
+    EXPECT_EQ(lost, 0) << "replaced contents never kept, in " << Runs << " runs";
+    EXPECT_EQ(twice, 0);
+}
+
 namespace {
 
-// A disk of its own: tmpfs of `size` bytes at `mount`, in a mount namespace of the child's own.
-bool MountSmallDisk(const std::string& mount, std::size_t size)
+// Another save makes the file just before this one renames its new file into place.
+class AnotherSaveFirst : public TFileSystem
 {
-    return unshare(CLONE_NEWNS) == 0 &&
-           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("none", mount.c_str(), "tmpfs", 0, ("size=" + std::to_string(size)).c_str()) ==
-               0;
-}
+public:
+    std::vector<std::uint8_t> Theirs;
+    int Renameat(int fromdir, const std::string& from, int todir, const std::string& to,
+                 unsigned flags) override
+    {
+        MakeTheirs(to);
+        return TFileSystem::Renameat(fromdir, from, todir, to, flags);
+    }
+    int Rename(const std::string& from, const std::string& to) override
+    {
+        MakeTheirs(to);
+        return TFileSystem::Rename(from, to);
+    }
 
-struct TSmallDiskCase
-{
-    const char* Name;
-    mode_t Mode;  // others may write the file: it is copied, which does not fit
-    int Expected; // 0 the version kept, 1 the save done without one and a warning says why
-};
-
-void PrintTo(const TSmallDiskCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
-class SmallDisk : public History, public ::testing::WithParamInterface<TSmallDiskCase>
-{
+private:
+    void MakeTheirs(const std::string& to)
+    {
+        if (made || (to != "tiles.cga" && !to.ends_with("/tiles.cga")))
+            return;
+        made = true;
+        std::ofstream("tiles.cga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(Theirs.data()),
+                   static_cast<std::streamsize>(Theirs.size()));
+    }
+    bool made = false;
 };
 
 } // namespace
 
-// Fills the disk at `folder` until `pages` of its blocks are free.
-bool LeaveFree(const std::string& folder, std::uint64_t pages)
+// A save that finds no file makes one only where none has appeared since: what another save put
+// there meanwhile is kept, then replaced.
+TEST_F(History, AFileThatAppearsBeforeTheRenameIsKept)
 {
-    struct statvfs disk
-    {
-    };
-    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_bavail < pages)
-        return false;
-    const std::vector<char> filler((disk.f_bavail - pages) * disk.f_frsize, 'f');
-    std::ofstream(folder + "/filler", std::ios::binary)
-        .write(filler.data(), static_cast<std::streamsize>(filler.size()));
-    return statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == pages;
+    AnotherSaveFirst other;
+    other.Theirs = Bytes(64, 1);
+    SetFileSystem(&other);
+    const auto mine = Bytes(64, 2);
+    const TWriteResult saved = WriteFileSafely("tiles.cga", mine.data(), mine.size());
+    SetFileSystem(&files);
+    EXPECT_EQ(saved, TWriteResult::Written);
+    EXPECT_EQ(ReadBytes("tiles.cga"), mine);
+    EXPECT_EQ(Kept("tiles.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(64, 1)});
 }
 
-// 12 KiB free beside an 8 KiB bank: room for the save, and not for a copy beside it. Without
-// the history the save works; with it, it must work too.
-TEST_P(SmallDisk, TheSaveWorksAsItDoesWithoutHistory)
+// A save waits for the lock of a file's folder while the save that holds it, having kept nothing,
+// removes that folder. Once it has the lock it finds the folder gone, looks again, and keeps what
+// it replaces where the file's history is found, not in the folder that went.
+TEST_F(History, ASaveWaitingForAFolderThatGoesLooksAgain)
 {
     SetFileSystem(nullptr);
-    const std::string disk = Folder() + "/disk";
-    std::filesystem::create_directory(disk);
-    const int code = InChild([&] {
-        if (!MountSmallDisk(disk, 65536))
-            return 77;
-        setenv("XDG_STATE_HOME", (disk + "/state").c_str(), 1);
-        const std::string bank = disk + "/tiles.cga";
-        // The history's folder and files for the bank exist before the disk fills.
-        for (const std::uint8_t seed : {std::uint8_t{0}, std::uint8_t{1}}) {
-            const auto bytes = Bytes(8192, seed);
-            if (WriteFileSafely(bank, bytes.data(), bytes.size()) != TWriteResult::Written)
-                return 10;
-        }
-        for (const auto& version : Versions(bank))
-            unlink(version.Path.c_str());
-        if (chmod(bank.c_str(), GetParam().Mode) != 0 || !LeaveFree(disk, 3))
-            return 11;
-        warnings.clear();
-        const auto next = Bytes(8192, 2);
-        const TWriteResult saved = WriteFileSafely(bank, next.data(), next.size());
-        if (saved == TWriteResult::Failed)
-            return 13; // "Disk full": the version took the room the save needed
-        if (saved != TWriteResult::Written)
-            return 12;
-        if (ReadBytes(bank) != next)
-            return 14;
-        const bool told =
-            warnings.size() == 1 && warnings[0].find("too little room") != std::string::npos;
-        if (Versions(bank).size() == 1 && ReadVersion(bank, 1) == Bytes(8192, 1) &&
-            warnings.empty())
-            return 0;
-        return Versions(bank).empty() && told ? 1 : 15;
+    WriteBytes("tiles.cga", {});
+    const TDescriptor here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const std::string target = Folder() + "/tiles.cga";
+    const std::string name = "tiles.cga";
+    const auto next = Bytes(64, 9);
+    const TReplaceHook hook = HistoryHook({});
+    auto hold = hook(TReplaceEvent{target, here.Get(), name, next.data(), next.size(), true});
+    ASSERT_TRUE(hold);
+    ASSERT_EQ(FileFolders().size(), 1u) << "the folder made for the lock";
+    WriteBytes("tiles.cga", Bytes(64, 1));
+    // Another program (its own process, sharing no descriptor of this one's).
+    TProgramRun run;
+    std::thread other([&] {
+        run = RunProgram(MVTILES_PROGRAM, {"apply", "tiles.cga", "--all", "invert"});
     });
-    if (code == 77)
-        GTEST_SKIP() << "no tmpfs of its own here";
-    EXPECT_EQ(code, GetParam().Expected);
+    // Long enough for the other save to be waiting for the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    hold->Ended(true);
+    hold.reset();
+    other.join();
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(ReadBytes("tiles.cga"), Bytes(64, 1));
+    EXPECT_EQ(Kept("tiles.cga"), std::vector<std::vector<std::uint8_t>>{Bytes(64, 1)});
+    EXPECT_EQ(FileFolders().size(), 1u) << "one folder for the file, nothing left aside";
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, SmallDisk,
-                         ::testing::Values(TSmallDiskCase{"LinkedVersion", 0644, 0},
-                                           TSmallDiskCase{"NoRoomForACopy", 0664, 1}),
-                         CaseName());

@@ -7,9 +7,12 @@
 #include "mvtiles/Commands.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Contents that differ by seed. The last byte is zero, so a bank of these bytes saves at their
 // length (a bank whose last record ends in a non-zero byte is saved with one black record more).
@@ -19,6 +22,24 @@ inline std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed)
     for (std::size_t i = 0; i + 1 < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(seed * 31 + i * 7);
     return bytes;
+}
+
+// Runs `body` in a child process; its exit code, or -1 when it did not exit.
+inline int InChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 120;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 // A hold that notes where its end's calls lie among the file system's calls.
@@ -109,11 +130,24 @@ protected:
         for (const auto& e : std::filesystem::recursive_directory_iterator(state)) {
             const std::string name = e.path().filename().string();
             const bool own = name == "path" || name == "lock" || name == "gone" ||
-                             name == "sweep" || name.ends_with(".version");
+                             name == "device" || name == "sweep" || name.ends_with(".version");
             if (e.is_regular_file() && !own)
                 strays.push_back(e.path().string());
         }
         return strays;
+    }
+
+    // The files' folders in the history, by their paths.
+    std::vector<std::string> FileFolders()
+    {
+        std::vector<std::string> folders;
+        const std::string root = state + "/moravane/history";
+        if (!std::filesystem::exists(root))
+            return folders;
+        for (const auto& e : std::filesystem::directory_iterator(root))
+            if (e.is_directory())
+                folders.push_back(e.path().string());
+        return folders;
     }
 
     std::string state;

@@ -1,10 +1,13 @@
 # cmake --install puts both programs, the converter's picture module, the desktop entry, the
 # tiles file type, the icons, the software-centre entry and the thumbnailer under a prefix, the
 # caches that tie .cga files to the editor are made, the installed converter runs and reads
-# pictures through its module, and the thumbnailer makes the bank's picture.
+# pictures through its module, the thumbnailer makes the bank's picture, and the copyright file,
+# the software-centre entry, --version and the manual pages state LICENSE's licence.
 set -euo pipefail
 build=$1
+licence=$2
 source "$(dirname "$0")/thumbnailer.sh"
+source "$(dirname "$0")/licence.sh"
 prefix=$(mktemp -d /tmp/moravane-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -62,6 +65,8 @@ appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.log" 2>&1 ||
 ! grep -E '^[EWI]: ' "$prefix/appstream.log" || fail "appstreamcli has errors, warnings or notes"
 grep -q '<launchable type="desktop-id">moravane.desktop</launchable>' "$metainfo" ||
     fail "the software-centre entry does not launch the desktop entry"
+
+check_licence "$licence" "$prefix"
 
 PATH="$prefix/bin:$PATH" check_thumbnailer "$prefix/share/thumbnailers/moravane.thumbnailer"
 echo "installed and ran"

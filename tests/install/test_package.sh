@@ -1,12 +1,16 @@
 # The Debian package of this build, as a user gets it: CPack makes moravane_VERSION_ARCH.deb with
 # its dependencies from dpkg-shlibdeps, lintian finds no error, apt-get installs it into this
 # machine, both programs answer from /usr/bin, the editor opens .cga files, the software-centre
-# entry validates without a warning, the thumbnailer draws banks, and dpkg -r leaves no file of
-# it behind. Skipped, saying why, where it cannot install (not root, tools missing, or a moravane
-# package already installed that it would replace).
+# entry validates without a warning, the thumbnailer draws banks, the copyright file, the
+# software-centre entry, --version and the manual pages state LICENSE's licence, the changelog is
+# signed by the package's maintainer, and dpkg -r leaves no file of it behind. Skipped, saying
+# why, where it cannot install (not root, tools missing, or a moravane package already installed
+# that it would replace).
 set -euo pipefail
 build=$(realpath "$1")
+licence=$(realpath "$2")
 source "$(dirname "$0")/thumbnailer.sh"
+source "$(dirname "$0")/licence.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*" >&2; exit 77; }
 
@@ -67,8 +71,10 @@ installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" \
     >"$work/apt.log" 2>&1 || fail "apt-get install: $(tail -n 5 "$work/apt.log")"
 
-/usr/bin/moravane --version | grep -qx "moravane $version" || fail "moravane --version from /usr/bin"
-/usr/bin/mvtiles --version | grep -q "^mvtiles $version" || fail "mvtiles --version from /usr/bin"
+for program in moravane mvtiles; do
+    [ "$("/usr/bin/$program" --version | sed -n 1p)" = "$program $version" ] ||
+        fail "$program --version from /usr/bin does not start with '$program $version'"
+done
 # The installed converter finds its picture module: a BMP reads as the PNG of the same bank.
 printf '\x1b%.0s' $(seq 128) >"$work/bank.cga"
 /usr/bin/mvtiles topng "$work/bank.cga" "$work/sheet.png"
@@ -95,6 +101,14 @@ launchable=$(sed -n 's,.*<launchable type="desktop-id">\(.*\)</launchable>.*,\1,
 desktop-file-validate "/usr/share/applications/$launchable" || fail "desktop-file-validate"
 
 PATH=/usr/bin:/bin check_thumbnailer /usr/share/thumbnailers/moravane.thumbnailer
+
+check_licence "$licence" /usr
+# The changelog's newest entry is signed by the maintainer the package's control file names.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+zcat /usr/share/doc/moravane/changelog.gz >"$work/changelog"
+signed=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)
+[ "$signed" = "$maintainer" ] ||
+    fail "the changelog is signed by '$signed', but the package's maintainer is '$maintainer'"
 
 dpkg -r moravane >"$work/remove.log" 2>&1 || fail "dpkg -r: $(cat "$work/remove.log")"
 installed=""

@@ -353,7 +353,8 @@ TEST_F(MvtilesSlice, OverflowingBankWritesNothing)
     DrawCells({A, B, A, D, D, D, D, D}, "three.png");
     EXPECT_EQ(Run({"slice", "three.png", "bank.cga", "three.map"}), ExitBadInput);
     EXPECT_EQ(err.str(), "mvtiles: bank.cga: the picture has 3 new tiles, but only 2 slots are "
-                         "free from tile 126 on; nothing was written\n");
+                         "free from tile 126 on; nothing was written (--bank BANK2 takes the "
+                         "rest)\n");
     EXPECT_EQ(ReadBytes("bank.cga"), before);
     EXPECT_FALSE(Exists("three.map"));
 }

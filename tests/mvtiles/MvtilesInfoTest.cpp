@@ -91,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "a BSAVE memory dump of 16384 bytes from B800:0000 (the CGA's screen)" + Readers},
         InfoCase{"BsaveShortDump", "part.pic", "", Bsave(0xB800, 0, 8000, false),
                  "a BSAVE memory dump of 8000 bytes from B800:0000 (the CGA's screen)" + Readers},
+        // What slice refuses, info says it refuses, and why.
         InfoCase{"BsaveOfOtherMemory", "vga.bsv", "", Bsave(0xA000, 0x10, 4096, false),
-                 "a BSAVE memory dump of 4096 bytes from A000:0010" + Readers},
+                 "not a tiles file, and mvtiles frompng and slice refuse it: a BSAVE file of 4096 "
+                 "bytes at A000:0010, which seems to be an EGA or VGA screen, not the CGA's "
+                 "320 x 200 four-colour screen\n"},
         // A bank may begin with FD too: the header's length must agree with the file's.
         InfoCase{"BankStartingLikeBsave", "fd.cga", "", Head(Bsave(0xB800, 0, 16384, false), 64),
                  "1 whole tile record\ntiles not all black: 0\n"},

@@ -149,6 +149,7 @@ TEST_P(MvtilesScreenRefusal, SaysWhatItSeemsToBeAndWritesNothing)
     const ScreenRefusal& c = GetParam();
     WriteBytes("in.bsv", c.File);
     WriteBytes("m.map", std::vector<std::uint8_t>(21 * 2, 1));
+    WriteBytes("tall.map", std::vector<std::uint8_t>(20 * 13, 1));
     const auto before = FolderEntries();
     EXPECT_EQ(Run(c.Args), c.Exit);
     EXPECT_EQ(err.str(), "mvtiles: " + c.Line + "\n");
@@ -157,14 +158,14 @@ TEST_P(MvtilesScreenRefusal, SaysWhatItSeemsToBeAndWritesNothing)
 
 std::vector<std::uint8_t> Bsave(unsigned segment, unsigned offset, std::size_t length)
 {
-    std::vector<std::uint8_t> file = {0xFD,
-                                      static_cast<std::uint8_t>(segment & 0xFF),
-                                      static_cast<std::uint8_t>(segment >> 8),
-                                      static_cast<std::uint8_t>(offset & 0xFF),
-                                      static_cast<std::uint8_t>(offset >> 8),
-                                      static_cast<std::uint8_t>(length & 0xFF),
-                                      static_cast<std::uint8_t>(length >> 8)};
+    std::vector<std::uint8_t> file = BsaveHeader(segment, offset, length);
     file.resize(7 + length, 0x55);
+    return file;
+}
+
+std::vector<std::uint8_t> WithLastByte(std::vector<std::uint8_t> file, std::uint8_t last)
+{
+    file.back() = last;
     return file;
 }
 
@@ -190,10 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "in.bsv: a BSAVE file of 4000 bytes at B000:0000, which seems to be the "
                       "monochrome adapter's text or a Hercules screen" +
                           NotCga},
-        ScreenRefusal{"SixteenColours", FromScreen, Bsave(0xB800, 0, 32768),
+        // Past its 16 KiB, a byte that neither is 0 nor repeats the one 16 KiB before.
+        ScreenRefusal{"SixteenColours", FromScreen, WithLastByte(Bsave(0xB800, 0, 32768), 0x56),
                       "in.bsv: a BSAVE file of 32768 bytes at B800:0000, which seems to be a "
                       "screen larger than the CGA's 16 KiB (a 16-colour PCjr or Tandy screen)" +
-                          NotCga},
+                          NotCga +
+                          "; if it is a CGA screen saved with extra bytes, --format bsave reads "
+                          "its first 16 KiB as one"},
         ScreenRefusal{"NoScreen", FromScreen, Bsave(0x1234, 0x10, 100),
                       "in.bsv: a BSAVE file of 100 bytes at 1234:0010, which seems to be memory "
                       "that is no screen" +
@@ -211,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"slice", "in.bsv", "x.cga", "x.map", "--format", "bsave", "--pad"},
                       std::vector<std::uint8_t>(79, 0xFF),
                       "in.bsv: a screen dump of 79 bytes, which holds none of the screen's rows"},
+        // Counted to its end, not to what a screen would take.
+        ScreenRefusal{"RawLongerStill",
+                      {"frompng", "in.bsv", "x.cga", "--format", "bsave"},
+                      std::vector<std::uint8_t>(20000, 0),
+                      "in.bsv: 20000 bytes, more than the 16384 of the CGA's screen memory"},
         ScreenRefusal{"RawTooLong",
                       {"frompng", "in.bsv", "x.cga", "--format", "bsave"},
                       std::vector<std::uint8_t>(16385, 0),
@@ -225,6 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "m.map: 21 x 2 cells are 336 x 32 pixels, more than the BSAVE screen's "
             "320 x 200"},
+        ScreenRefusal{
+            "MapOfFourteenRows",
+            {"map", "m.map", "saved.cga", "out.bsv", "--width", "3", "--format", "bsave"},
+            {},
+            "m.map: 3 x 14 cells are 48 x 224 pixels, more than the BSAVE screen's 320 x 200"},
+        // Thirteen rows of tiles are 208 pixels: the 8 the screen cuts must be colour 0.
+        ScreenRefusal{
+            "MapCutRowsShowColour",
+            {"map", "tall.map", "saved.cga", "out.bsv", "--width", "20", "--format", "bsave"},
+            {},
+            "tall.map: 20 x 13 cells are 320 x 208 pixels, and the BSAVE screen's 200 rows would "
+            "cut rows 200 to 207, which show colour 3 at (0, 200)"},
         ScreenRefusal{"ScaledScreen",
                       {"topng", "saved.cga", "out.bsv", "--format", "bsave", "--scale", "2"},
                       {},

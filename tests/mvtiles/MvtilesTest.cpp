@@ -412,7 +412,11 @@ TEST_F(Mvtiles, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(Run({"--help"}), ExitOk);
     EXPECT_NE(out.str().find("mvtiles topng TILES PNG"), std::string::npos);
     EXPECT_EQ(Run({"--version"}), ExitOk);
-    EXPECT_EQ(out.str().rfind("mvtiles ", 0), 0u);
+    EXPECT_EQ(out.str(), "mvtiles " MORAVANE_VERSION "\n"
+                         "Copyright (c) 2026-2027 The Moravane Editor authors\n"
+                         "License MIT: <https://spdx.org/licenses/MIT.html>\n"
+                         "This is free software: you are free to change and redistribute it.\n"
+                         "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(err.str(), "");
 }
 

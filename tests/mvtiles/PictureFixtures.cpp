@@ -116,17 +116,22 @@ std::vector<std::uint8_t> ReferenceScreenMemory(const std::function<int(int, int
     return memory;
 }
 
+std::vector<std::uint8_t> BsaveHeader(unsigned segment, unsigned offset, std::size_t length)
+{
+    return {0xFD,
+            static_cast<std::uint8_t>(segment & 0xFF),
+            static_cast<std::uint8_t>(segment >> 8),
+            static_cast<std::uint8_t>(offset & 0xFF),
+            static_cast<std::uint8_t>(offset >> 8),
+            static_cast<std::uint8_t>(length & 0xFF),
+            static_cast<std::uint8_t>(length >> 8)};
+}
+
 std::vector<std::uint8_t> ReferenceBsave(const std::function<int(int, int)>& pixel,
                                          std::size_t length)
 {
     const std::vector<std::uint8_t> memory = ReferenceScreenMemory(pixel);
-    std::vector<std::uint8_t> file = {0xFD,
-                                      0x00,
-                                      0xB8,
-                                      0x00,
-                                      0x00,
-                                      static_cast<std::uint8_t>(length & 0xFF),
-                                      static_cast<std::uint8_t>(length >> 8)};
+    std::vector<std::uint8_t> file = BsaveHeader(0xB800, 0, length);
     file.insert(file.end(), memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(length));
     return file;
 }

@@ -36,6 +36,8 @@ protected:
     static std::string FirstSheetPixelOf(const TBank& bank, int value);
 };
 
+// The seven bytes a BSAVE file starts with: FD, then the segment, offset and length words.
+std::vector<std::uint8_t> BsaveHeader(unsigned segment, unsigned offset, std::size_t length);
 // A BSAVE file of the CGA's screen memory whose pixel (x, y) is `pixel(x, y)`, laid out from the
 // adapter's description: even rows from 0, odd rows from 0x2000, 80 bytes a row, leftmost
 // pixel in the top bits; `length` bytes of that memory after the header.

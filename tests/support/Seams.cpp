@@ -61,24 +61,26 @@ bool MayCreate(int flags)
 
 } // namespace
 
+void FaultyFileSystem::NoteCreate(const std::string& path, int flags, mode_t mode)
+{
+    if (MayCreate(flags))
+        Creates.push_back(Created{path, mode, Calls.size() - 1});
+    if (flags & O_CREAT)
+        Named.push_back(path);
+}
+
 int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode)
 {
     const bool fail = Hit("Open");
-    if (MayCreate(flags))
-        Creates.push_back(Created{path, mode});
-    if (flags & O_CREAT)
-        Named.push_back(path);
-    return fail ? -1 : Opened(TFileSystem::Open(path, flags, mode));
+    NoteCreate(path, flags, mode);
+    return fail ? -1 : Opened(TFileSystem::Open(path, flags, mode), flags);
 }
 
 int FaultyFileSystem::Openat(int dirfd, const std::string& path, int flags, mode_t mode)
 {
     const bool fail = Hit("Openat");
-    if (MayCreate(flags))
-        Creates.push_back(Created{path, mode});
-    if (flags & O_CREAT)
-        Named.push_back(path);
-    return fail ? -1 : Opened(TFileSystem::Openat(dirfd, path, flags, mode));
+    NoteCreate(path, flags, mode);
+    return fail ? -1 : Opened(TFileSystem::Openat(dirfd, path, flags, mode), flags);
 }
 
 int FaultyFileSystem::Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
@@ -114,6 +116,22 @@ int FaultyFileSystem::Renameat(int fromdir, const std::string& from, int todir,
 int FaultyFileSystem::ReadDirectoryAt(int dirfd, std::vector<std::string>& names)
 {
     return Hit("ReadDirectoryAt") ? -1 : TFileSystem::ReadDirectoryAt(dirfd, names);
+}
+
+ssize_t FaultyFileSystem::Readlinkat(int dirfd, const std::string& path, char* buf,
+                                     std::size_t size)
+{
+    return Hit("Readlinkat") ? -1 : TFileSystem::Readlinkat(dirfd, path, buf, size);
+}
+
+int FaultyFileSystem::Accessat(int dirfd, const std::string& path, int mode)
+{
+    return Hit("Accessat") ? -1 : TFileSystem::Accessat(dirfd, path, mode);
+}
+
+int FaultyFileSystem::Clone(int fd, int source)
+{
+    return Hit("Clone") ? -1 : TFileSystem::Clone(fd, source);
 }
 
 int FaultyFileSystem::Flock(int fd, int operation)
@@ -200,17 +218,23 @@ int FaultyFileSystem::Mkdir(const std::string& path, mode_t mode)
     return Hit("Mkdir") ? -1 : TFileSystem::Mkdir(path, mode);
 }
 
-int FaultyFileSystem::Opened(int fd)
+int FaultyFileSystem::Opened(int fd, int flags)
 {
-    if (fd >= 0)
+    if (fd >= 0) {
         OpenDescriptors.insert(fd);
+        if (flags & O_PATH)
+            pathDescriptors.insert(fd);
+        else
+            pathDescriptors.erase(fd);
+    }
     return fd;
 }
 
 int FaultyFileSystem::Close(int fd)
 {
     OpenDescriptors.erase(fd);
-    if (Hit("Close")) {
+    const bool lookedOnly = pathDescriptors.erase(fd) > 0;
+    if (Hit(lookedOnly ? "ClosePath" : "Close")) {
         TFileSystem::Close(fd); // the descriptor is gone even when close reports an error
         return -1;
     }

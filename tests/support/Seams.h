@@ -62,11 +62,14 @@ public:
         bool Short = false; // for Read/Write: move only half of the bytes, no error
     };
 
-    std::vector<std::string> Calls; // every call's op name, in order
+    // Every call's op name, in order. Closing a descriptor opened O_PATH, which only looked at a
+    // name and can lose no data, is "ClosePath".
+    std::vector<std::string> Calls;
     struct Created
     {
         std::string Path;
         mode_t Mode;
+        std::size_t Call; // its place in Calls
     };
     std::vector<Created> Creates;   // every open that may create a file, with the mode asked for
     std::vector<std::string> Named; // every name a new file was given: created, or linked
@@ -97,14 +100,20 @@ public:
     int Linkat(int fromdir, const std::string& from, int todir, const std::string& to,
                int flags) override;
     int ReadDirectoryAt(int dirfd, std::vector<std::string>& names) override;
+    ssize_t Readlinkat(int dirfd, const std::string& path, char* buf, std::size_t size) override;
+    int Accessat(int dirfd, const std::string& path, int mode) override;
+    int Clone(int fd, int source) override;
     int Flock(int fd, int operation) override;
     int Fstatvfs(int fd, struct statvfs* st) override;
     int Fcntl(int fd, int command, int argument) override;
     ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override;
 
 private:
-    // Notes a new descriptor; gives it back.
-    int Opened(int fd);
+    // Notes a new descriptor (one opened O_PATH when `flags` say so); gives it back.
+    int Opened(int fd, int flags = 0);
+    // Notes an open that may create a file.
+    void NoteCreate(const std::string& path, int flags, mode_t mode);
+    std::set<int> pathDescriptors;
     // Records the call; true when it is the one to fail.
     bool Hit(const std::string& op);
     bool readEnded = false; // after a short read the file seems to end

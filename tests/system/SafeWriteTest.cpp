@@ -80,11 +80,12 @@ TEST_F(SafeWrite, FolderIsFlushedAfterTheRename)
 {
     WriteBytes("tiles.cga", OldBytes);
     ASSERT_EQ(Save("tiles.cga"), TWriteResult::Written);
-    const auto rename = std::find(files.Calls.begin(), files.Calls.end(), "Rename");
+    const auto rename = std::find(files.Calls.begin(), files.Calls.end(), "Renameat");
     ASSERT_NE(rename, files.Calls.end());
-    // The temporary file's lock is let go, then the folder is opened, flushed and closed.
+    // The temporary file's lock is let go, then the folder is opened, flushed and closed; last
+    // the descriptor that found the folder goes.
     EXPECT_EQ(std::vector<std::string>(rename + 1, files.Calls.end()),
-              (std::vector<std::string>{"Close", "Open", "Fsync", "Close"}));
+              (std::vector<std::string>{"Close", "Openat", "Fsync", "Close", "ClosePath"}));
 
     // A folder that cannot be flushed is reported as a failed flush; the new file stands.
     files.Armed = FaultyFileSystem::Fault{"Fsync", 2, ENOSPC};
@@ -112,10 +113,11 @@ void PrintTo(const InPlaceCase& c, std::ostream* os)
 
 const InPlaceCase InPlaceCases[] = {
     {"HardLinked", [](FaultyFileSystem&) { return link("tiles.cga", "other-name.cga") == 0; }},
-    // The folder refuses the temporary file, but the file itself may be written.
+    // The folder refuses the temporary file (its second open there, after the look at the
+    // file), but the file itself may be written.
     {"FolderRefusesTemporary",
      [](FaultyFileSystem& files) {
-         files.Armed = FaultyFileSystem::Fault{"Open", 1, EACCES};
+         files.Armed = FaultyFileSystem::Fault{"Openat", 2, EACCES};
          return true;
      }},
     // An access list giving one more user the right to write: a copy would lose it.
@@ -188,7 +190,8 @@ TEST_F(SafeWrite, FailuresInPlaceAreReported)
         EXPECT_FALSE(files.Armed) << "the fault never fired";
         files.Armed.reset();
     }
-    files.Armed = FaultyFileSystem::Fault{"Open", 1, EACCES};
+    // The open that writes in place, after the look at the file.
+    files.Armed = FaultyFileSystem::Fault{"Openat", 2, EACCES};
     int error = 0;
     EXPECT_EQ(Save("tiles.cga", &error), TWriteResult::CannotCreate);
     EXPECT_EQ(error, EACCES);
@@ -382,7 +385,7 @@ TEST_F(SafeWrite, LongNamesGetTemporaryNamesOfTheirOwn)
     const std::string second = stem + "-2.cga";
     ASSERT_EQ(Save(first), TWriteResult::Written);
     ASSERT_EQ(files.Named.size(), 1u);
-    const std::string temp = files.Named[0].substr(2); // past "./"
+    const std::string temp = files.Named[0];
     EXPECT_LE(temp.size(), 255u);
 
     // A leftover of the first name, as a killed save would leave it.

@@ -91,7 +91,12 @@ Outcome RunEditor(const std::vector<std::string>& args, const std::vector<std::s
 
 const std::string NoDisplay =
     "moravane: needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set\n";
-const std::string Version = "moravane " MORAVANE_VERSION "\n";
+// The name and version, then the copyright and licence lines that the manual page carries too.
+const std::string Version = "moravane " MORAVANE_VERSION "\n"
+                            "Copyright (c) 2026-2027 The Moravane Editor authors\n"
+                            "License MIT: <https://spdx.org/licenses/MIT.html>\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
 
 struct LineCase
 {
