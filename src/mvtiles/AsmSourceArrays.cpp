@@ -229,7 +229,7 @@ private:
     // Ends the array being read; a label with no data after it is no array.
     void Close()
     {
-        if (current && (!integers.empty() || error || !current->Unreadable.empty())) {
+        if (current && !stopped && (!integers.empty() || error || !current->Unreadable.empty())) {
             if (error)
                 current->Integers = *error;
             else
