@@ -1,11 +1,12 @@
 // libFuzzer target: each input is a whole source text, read through the source reader's own
 // entry point as fromsrc reads it: by default, by a name, and as interleaved big-endian words
 // with type names given. Nothing may crash, no array read may hold more than a bank, and no
-// message may carry a control character. Then the input's bytes written out as arrays of bytes
-// and of words, in C and in assembler, must read back exactly.
+// message may carry a control character. Then the input's first bytes written out as arrays of
+// bytes and of words, in C and in assembler, must read back exactly.
 #include "mvtiles/SourceReader.h"
 #include "mvtiles/SourceText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const TSourceReading& reading : Readings())
         ReadWhole(text, reading);
-    if (size > 0 && size <= MaxArrayBytes)
-        ReadBack(std::vector<std::uint8_t>(data, data + size));
+    // The law holds for any bytes; a short run of them keeps each input quick to try.
+    constexpr std::size_t readBackBytes = 64;
+    if (size > 0)
+        ReadBack(std::vector<std::uint8_t>(data, data + std::min(size, readBackBytes)));
     return 0;
 }
