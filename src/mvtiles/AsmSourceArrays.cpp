@@ -181,10 +181,7 @@ private:
         }
         if (!current)
             Open("");
-        if (*width != 1 && current->OfBytes) {
-            current->OfBytes = false;
-            current->Type = Lowered(word);
-        }
+        current->OfBytes = current->OfBytes && *width == 1;
         if (*width == 0 && current->Unreadable.empty())
             current->Unreadable =
                 Lowered(word) + ", which is not read (only db, dw, dd and their kin)";
@@ -223,7 +220,7 @@ private:
     void Open(std::string name)
     {
         Close();
-        current = TFoundArray{std::move(name), "db", "", true, {}};
+        current = TFoundArray{std::move(name), "", true, {}};
     }
 
     // Ends the array being read; a label with no data after it is no array.

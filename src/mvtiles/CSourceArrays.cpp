@@ -139,7 +139,7 @@ private:
         }
         if (kind == "enum") {
             tokens.SkipGroup();
-            spec.Tagged = types.Named("enum");
+            spec.Tagged = types.Named(spec.TaggedName);
         } else {
             spec.Tagged = StructBody(kind, nesting + 1);
         }
@@ -253,13 +253,16 @@ private:
         }
         if (!tokens.AtEnd())
             tokens.Take();
-        const bool signed_ = inside.size() == 2 && (inside[0].Is('-') || inside[0].Is('+'));
+        const bool hasSign = inside.size() == 2 && (inside[0].Is('-') || inside[0].Is('+'));
         TCDimension size;
-        if ((inside.size() == 1 || signed_) && inside.back().Kind == TCToken::Number)
+        if ((inside.size() == 1 || hasSign) && inside.back().Kind == TCToken::Number)
             size.Count = IntegerValue(inside.back().Text);
-        if (signed_ && inside[0].Is('-') && size.Count && !d.SizeError)
-            d.SizeError = TRefusal{AtLine(line) + "-" + Quoted(inside.back().Text) +
-                                   " is no size for an array (it holds 0 or more elements)"};
+        if (hasSign && inside[0].Is('-') && size.Count) {
+            if (!d.SizeError)
+                d.SizeError = TRefusal{AtLine(line) + "-" + Quoted(inside.back().Text) +
+                                       " is no size for an array (it holds 0 or more elements)"};
+            size.Count.reset();
+        }
         if (d.Sizes.size() == MaxSizes && !d.SizeError)
             d.SizeError = TRefusal{AtLine(line) + "more than " + std::to_string(MaxSizes) +
                                    " sizes, more than an array of tiles has"};
@@ -303,14 +306,15 @@ private:
         tokens.Take(); // the '='
         if (!tokens.Peek().Is('{') || d.Sizes.empty())
             return SkipInitializer();
-        TFoundArray found{d.Name, TypeName(spec, d), "", false, {}};
+        TFoundArray found{d.Name, "", false, {}};
+        const std::string type = TypeName(spec, d);
         const TCType element = ElementOf(spec, d);
         const auto widths = element.Shape() ? Widths(*element.Shape(), mostBytes)
                                             : std::optional<std::vector<int>>();
         if (!element.Shape())
-            found.Unreadable = element.Why(found.Type);
+            found.Unreadable = element.Why(type);
         else if (widths && widths->empty())
-            found.Unreadable = found.Type + ", which holds no integers";
+            found.Unreadable = type + ", which holds no integers";
         found.OfBytes = widths && std::all_of(widths->begin(), widths->end(),
                                               [](int width) { return width == 1; });
         if (!found.Unreadable.empty()) {

@@ -51,9 +51,9 @@ const char* const Usage = R"(usage:
                                   the bytes of a C array or of assembler data lines (IDENT, or
                                   the first of bytes, else of other integers) into BANK from
                                   tile (or sprite) T: N rows a tile or sprite (default all, the
-                                  rest black); integers of 2 and 4 bytes low byte first, or
-                                  high first; of each N integers only the I-th (from 0); TYPE
-                                  the integer type that NAME of the source stands for
+                                  rest black); integers of 2 and 4 bytes low byte first (high
+                                  first with --big-endian); --interleave keeps integer I (from
+                                  0) of each N; --type names the integer type NAME stands for
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [READING] [--pad [C]]
                                   cuts a picture (sides multiples of 16) into tiles: a tile
                                   the bank has keeps its number, a new one takes the next free

@@ -19,9 +19,10 @@ struct TSourceInteger
 struct TFoundArray
 {
     std::string Name;
-    std::string Type;       // "unsigned char", "struct sprite", "dw": what it was declared as
-    std::string Unreadable; // why its elements are no integers read here; "" when they are
-    bool OfBytes = false;   // each of its integers is one byte
+    // Why its elements are no integers read here, after "is an array of": "float, not an
+    // integer type"; "" when they are.
+    std::string Unreadable;
+    bool OfBytes = false; // each of its integers is one byte
     // Its integers, or why they cannot be read (only an error in the array chosen is reported).
     std::variant<std::vector<TSourceInteger>, TRefusal> Integers;
 };

@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "0x0304};",
                    {"--rows", "1"},
                    {{0x02, 0x01, 0x04, 0x03}}},
+        SourceCase{
+            "CEnumsNamedWithType",
+            "enum tile { EMPTY, WALL } s[] = {EMPTY_0, 1, 2, 3};\nenum tile t[] = {4, 5, 6, 7};",
+            {"--rows", "1", "--type", "enum tile=uint8_t", "--name", "t"},
+            {{4, 5, 6, 7}}},
         SourceCase{"InterleaveThirdOfThree",
                    "const uint8_t s[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};",
                    {"--rows", "1", "--interleave", "3:2"},
@@ -129,6 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "no array of integers: s is an array of struct p, whose member q is of "
                     "unsigned char *, pointers, not integers; nor is the other array"},
+        SourceError{"Enum",
+                    "enum tile { EMPTY, WALL } s[] = {0, 1};",
+                    {},
+                    "no array of integers: s is an array of enum tile, whose size the compiler "
+                    "decides (an enum's, most often an int's); name it with --type \"enum "
+                    "tile=int16_t\" or --type \"enum tile=int32_t\""},
+        SourceError{"MemberOfANegativeSize",
+                    "struct r { uint8_t px[-4]; } s[] = {0};",
+                    {},
+                    "no array of integers: s is an array of struct r, whose member px is of "
+                    "uint8_t, an array whose size is no plain number"},
         SourceError{"Union",
                     "union u { uint8_t b; uint16_t w; } s[] = {1};",
                     {},
