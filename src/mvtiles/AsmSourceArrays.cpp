@@ -84,9 +84,11 @@ std::string_view FirstWord(std::string_view text)
     return text.substr(0, end);
 }
 
+// The digits' value; past any 4-byte integer the digits are still checked but no longer
+// counted, so that a long number can neither overflow nor wrap into range.
 std::optional<long long> DigitsValue(std::string_view digits, int base)
 {
-    if (digits.empty() || digits.size() > 16)
+    if (digits.empty())
         return std::nullopt;
     long long value = 0;
     for (const char c : digits) {
@@ -96,7 +98,8 @@ std::optional<long long> DigitsValue(std::string_view digits, int base)
                                                            : 99;
         if (digit >= base)
             return std::nullopt;
-        value = value * base + digit;
+        if (value <= (1LL << 40))
+            value = value * base + digit;
     }
     return value;
 }
