@@ -41,8 +41,9 @@ std::optional<std::string> Bsave(const std::vector<std::uint8_t>& head,
         return std::nullopt;
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", Word(head, 1), Word(head, 3));
-    return "a BSAVE memory dump of " + std::to_string(length) + " bytes from " + where +
-           (Word(head, 1) == 0xB800 ? " (the CGA's screen)" : "") + PictureReaders;
+    return "a BSAVE memory dump of " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
+           " from " + where + (Word(head, 1) == 0xB800 ? " (the CGA's screen)" : "") +
+           PictureReaders;
 }
 
 std::optional<std::string> Picture(const std::vector<std::uint8_t>& head)

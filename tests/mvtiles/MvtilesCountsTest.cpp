@@ -27,6 +27,7 @@ TEST_P(MvtilesCounts, OneByteIsSingular)
 {
     const CountCase& c = GetParam();
     WriteBytes("x.cga", std::vector<std::uint8_t>(c.Bytes, 0));
+    WriteBytes("one.bsv", {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x01, 0x00, 0x55});
     EXPECT_EQ(Run(c.Args), c.Exit);
     EXPECT_EQ(c.Exit == ExitOk ? out.str() : err.str(),
               c.Exit == ExitOk ? c.Out : "mvtiles: " + c.Out);
@@ -48,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "x.cga: 8193 bytes, 128 whole tile records\ntiles not all black: none\n"
                   "warning: 1 byte beyond 8192 is ignored by the editor\n"
                   "warning: 8193 bytes is not a whole number of 64-byte tile records\n"},
+        CountCase{"InfoOfADumpOfOneByte",
+                  0,
+                  {"info", "one.bsv"},
+                  ExitOk,
+                  "one.bsv: 8 bytes, a BSAVE memory dump of 1 byte from B800:0000 (the CGA's "
+                  "screen), not a tiles file; mvtiles frompng and slice read it\n"},
         CountCase{"ThumbnailOfOneByte",
                   1,
                   {"thumbnail", "x.cga", "t.png", "64"},
