@@ -225,7 +225,7 @@ TEST_F(MvtilesSprites, FromSpriteKWithFewerRows)
                 const std::size_t at = static_cast<std::size_t>((k - 9) * 120 + y * 6 + x / 4);
                 const int shift = 6 - 2 * (x % 4);
                 SheetPixel(expected, cell.X + x, cell.Y + y) =
-                    y < 20 ? (given[at] >> shift) & 3 : 0;
+                    static_cast<std::uint8_t>(y < 20 ? (given[at] >> shift) & 3 : 0);
             }
     }
     // Sprite 10 starts the second row of cells (y 24 to 47): its last tile is 16 * 2 + 1.
