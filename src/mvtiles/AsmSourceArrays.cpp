@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -17,20 +17,36 @@ std::string Lowered(std::string_view word)
     return lower;
 }
 
-bool IsByteDirective(std::string_view word)
+// The bytes each value of a data directive takes (1, 2 or 4); 0 for data of other sizes, which
+// is not read; nullopt for a word that is no data directive.
+std::optional<int> DirectiveWidth(std::string_view word)
 {
-    static const std::unordered_set<std::string> bytes = {"db",   ".byte", "byte", "sbyte",
-                                                          "defb", ".db",   "dc.b"};
-    return bytes.count(Lowered(word)) > 0;
+    static const std::unordered_map<std::string, int> widths = [] {
+        std::unordered_map<std::string, int> table;
+        for (const char* name : {"db", ".byte", "byte", "sbyte", "defb", ".db", "dc.b"})
+            table[name] = 1;
+        for (const char* name :
+             {"dw", ".word", "word", "sword", "defw", "dc.w", ".dw", ".2byte", ".short", ".value"})
+            table[name] = 2;
+        for (const char* name : {"dd", ".long", ".int", "dword", "sdword", ".4byte", "dc.l", ".dd"})
+            table[name] = 4;
+        for (const char* name :
+             {"dq", "dt", "do", "dy", "dz", ".quad", "fword", "qword", "tbyte", "real4", "real8",
+              "real10", "defs", ".8byte", ".float", ".double", ".single"})
+            table[name] = 0;
+        return table;
+    }();
+    if (word.size() > 8)
+        return std::nullopt;
+    const auto found = widths.find(Lowered(word));
+    if (found == widths.end())
+        return std::nullopt;
+    return found->second;
 }
 
 bool IsDataDirective(std::string_view word)
 {
-    static const std::unordered_set<std::string> others = {
-        "dw",    "dd",    "dq",   "dt",    "do",    "dy",     "dz",     ".word",  ".short", ".long",
-        ".int",  ".quad", "word", "sword", "dword", "sdword", "fword",  "qword",  "tbyte",  "real4",
-        "real8", "defw",  "defs", "dc.w",  "dc.l",  ".dw",    ".2byte", ".4byte", ".8byte"};
-    return IsByteDirective(word) || others.count(Lowered(word)) > 0;
+    return DirectiveWidth(word).has_value();
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -68,9 +84,11 @@ std::string_view FirstWord(std::string_view text)
     return text.substr(0, end);
 }
 
+// The digits' value; past any 4-byte integer the digits are still checked but no longer
+// counted, so that a long number can neither overflow nor wrap into range.
 std::optional<long long> DigitsValue(std::string_view digits, int base)
 {
-    if (digits.empty() || digits.size() > 16)
+    if (digits.empty())
         return std::nullopt;
     long long value = 0;
     for (const char c : digits) {
@@ -80,7 +98,8 @@ std::optional<long long> DigitsValue(std::string_view digits, int base)
                                                            : 99;
         if (digit >= base)
             return std::nullopt;
-        value = value * base + digit;
+        if (value <= (1LL << 40))
+            value = value * base + digit;
     }
     return value;
 }
@@ -121,16 +140,19 @@ std::optional<long long> AsmNumber(std::string_view text)
 class TAsmReader
 {
 public:
-    std::vector<TFoundArray> Read(std::string_view text)
+    TAsmReader(const TSourceReading& reading, TArraySink& sink)
+        : mostBytes(MostBytesRead(reading)), beyond(BeyondTheMost(reading)), sink(sink)
+    {}
+
+    void Read(std::string_view text)
     {
         int line = 0;
-        for (std::size_t at = 0; at <= text.size();) {
+        for (std::size_t at = 0; at <= text.size() && !stopped;) {
             const auto end = std::min(text.find('\n', at), text.size());
             ReadLine(Trimmed(WithoutComment(text.substr(at, end - at))), ++line);
             at = end + 1;
         }
         Close();
-        return std::move(arrays);
     }
 
 private:
@@ -152,82 +174,87 @@ private:
         }
         if (current && Lowered(word) == "times") {
             // A repeat would make bytes this reader does not count.
-            error = TSourceError{AtLine(line) + "times is not read; write the bytes out"};
+            Fail(line, "times is not read; write the bytes out");
             return;
         }
-        if (!IsDataDirective(word)) {
+        const auto width = DirectiveWidth(word);
+        if (!width) {
             Close(); // code, a constant, a section: not data
             return;
         }
         if (!current)
             Open("");
-        if (!IsByteDirective(word)) {
-            current->OfBytes = false;
-            current->Type = Lowered(word);
-        }
-        if (current->OfBytes && !error)
-            ReadValues(Trimmed(text.substr(word.size())), line);
+        current->OfBytes = current->OfBytes && *width == 1;
+        if (*width == 0 && current->Unreadable.empty())
+            current->Unreadable =
+                Lowered(word) + ", which is not read (only db, dw, dd and their kin)";
+        if (current->Unreadable.empty() && !error)
+            ReadValues(Trimmed(text.substr(word.size())), *width, line);
     }
 
-    void ReadValues(std::string_view values, int line)
+    void ReadValues(std::string_view values, int width, int line)
     {
         for (std::size_t at = 0; at <= values.size() && !error;) {
             const auto comma = std::min(values.find(',', at), values.size());
-            Take(Trimmed(values.substr(at, comma - at)), line);
+            Take(Trimmed(values.substr(at, comma - at)), width, line);
             at = comma + 1;
         }
     }
 
-    void Take(std::string_view value, int line)
+    void Take(std::string_view value, int width, int line)
     {
-        const std::string shown(value);
         const auto number = AsmNumber(value);
         if (value.empty())
-            error = TSourceError{AtLine(line) + "a value is missing between commas"};
+            Fail(line, "a value is missing between commas");
         else if (value[0] == '\'' || value[0] == '"')
-            error = TSourceError{AtLine(line) + shown + " is text; only numbers are read"};
+            Fail(line, Quoted(value) + " is text; only numbers are read");
         else if (!number)
-            error = TSourceError{AtLine(line) + shown +
-                                 " is not a number (0x1B, $1B, 1Bh, 00011011b or 27)"};
-        else if (*number < -128 || *number > 255)
-            error = TSourceError{AtLine(line) + shown + " is beyond a byte (-128 to 255)"};
-        else if (bytes.size() == MaxArrayBytes)
-            error = TSourceError{AtLine(line) + "more than " + std::to_string(MaxArrayBytes) +
-                                 " bytes, more than a bank holds"};
+            Fail(line, Quoted(value) + " is not a number (0x1B, $1B, 1Bh, 00011011b or 27)");
+        else if (!FitsWidth(*number, width))
+            Fail(line, Quoted(value) + " is beyond " + IntegerRange(width));
+        else if ((bytes += static_cast<std::size_t>(width)) > mostBytes)
+            Fail(line, beyond);
         else
-            bytes.push_back(static_cast<std::uint8_t>(*number & 0xFF));
+            integers.push_back(TSourceInteger{*number, width});
     }
+
+    void Fail(int line, const std::string& what) { error = TRefusal{AtLine(line) + what}; }
 
     void Open(std::string name)
     {
         Close();
-        current = TFoundArray{std::move(name), "db", true, {}};
+        current = TFoundArray{std::move(name), "", true, {}};
     }
 
     // Ends the array being read; a label with no data after it is no array.
     void Close()
     {
-        if (current && (!bytes.empty() || error || !current->OfBytes)) {
+        if (current && !stopped && (!integers.empty() || error || !current->Unreadable.empty())) {
             if (error)
-                current->Bytes = *error;
+                current->Integers = *error;
             else
-                current->Bytes = std::move(bytes);
-            arrays.push_back(std::move(*current));
+                current->Integers = std::move(integers);
+            stopped = !sink.Found(std::move(*current));
         }
         current.reset();
-        bytes.clear();
+        integers.clear();
+        bytes = 0;
         error.reset();
     }
 
-    std::vector<TFoundArray> arrays;
+    std::size_t mostBytes;
+    std::string beyond;
+    TArraySink& sink;
+    bool stopped = false;
     std::optional<TFoundArray> current;
-    std::vector<std::uint8_t> bytes;
-    std::optional<TSourceError> error;
+    std::vector<TSourceInteger> integers;
+    std::size_t bytes = 0;
+    std::optional<TRefusal> error;
 };
 
 } // namespace
 
-std::vector<TFoundArray> AsmArrays(std::string_view text)
+void ReadAsmArrays(std::string_view text, const TSourceReading& reading, TArraySink& sink)
 {
-    return TAsmReader().Read(text);
+    TAsmReader(reading, sink).Read(text);
 }

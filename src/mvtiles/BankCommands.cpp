@@ -171,10 +171,11 @@ int Info(const TArguments& args, std::ostream& out)
     if (!in.Size)
         out << "warning: the bytes beyond 8192 are ignored by the editor\n";
     else if (*in.Size > TilesFileMaxBytes)
-        out << "warning: " << *in.Size - TilesFileMaxBytes
-            << " bytes beyond 8192 are ignored by the editor\n";
+        out << "warning: " << Bytes(*in.Size - TilesFileMaxBytes)
+            << (*in.Size - TilesFileMaxBytes == 1 ? " beyond 8192 is" : " beyond 8192 are")
+            << " ignored by the editor\n";
     if (in.Size && *in.Size % TileRecordBytes != 0)
-        out << "warning: " << *in.Size << " bytes is not a whole number of 64-byte tile records\n";
+        out << "warning: " << Bytes(*in.Size) << " is not a whole number of 64-byte tile records\n";
     if (kind)
         out << "it looks like " << kind->Description << "\n";
     return 0;

@@ -1,458 +1,391 @@
-// C arrays with their { } lists: tokens (comments and preprocessor lines left out), each
-// declaration's type words and sizes, and the list read into bytes as C lays them out.
+// C arrays with their { } lists: declarations read one at a time (in blocks too), their type
+// words, struct and typedef definitions and sizes, and each list laid out into integers.
+#include "mvtiles/CSourceLists.h"
+#include "mvtiles/CSourceTokens.h"
+#include "mvtiles/CSourceTypes.h"
 #include "mvtiles/SourceArrays.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <optional>
 #include <unordered_set>
 
 namespace {
 
-struct TToken
+constexpr std::size_t MaxSizes = 8;           // of one declarator
+constexpr int MaxStructNesting = 8;           // struct definitions within one another
+constexpr std::size_t MaxMembers = 4096;      // of one struct
+constexpr std::size_t MaxSpecifierWords = 64; // before a declaration's first name
+
+bool IsAttribute(const std::string& word)
 {
-    enum TKind
-    {
-        Word,
-        Number,
-        Punct,
-        Quoted
-    };
-    TKind Kind;
-    std::string_view Text;
-    int Line;
+    static const std::unordered_set<std::string> words = {
+        "__attribute__", "__attribute", "__declspec", "_Alignas",     "alignas",
+        "__asm__",       "__asm",       "asm",        "__extension__"};
+    return words.count(word) > 0;
+}
+
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// What a declaration says before its first declarator.
+struct TSpecifiers
+{
+    std::vector<std::string> Words; // the type's words, with storage and qualifiers left out
+    std::optional<TCType> Tagged;   // a struct, union or enum named or defined here
+    std::string TaggedName;         // "struct sprite"
+    bool Typedef = false;
+    bool Extern = false;
 };
 
-bool IsWordStart(char c)
+struct TDeclarator
 {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
+    std::string Name;
+    int Pointers = 0;
+    bool Function = false;
+    std::vector<TCDimension> Sizes;
+    std::optional<TRefusal> SizeError;
+};
 
-bool IsWordChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-class TTokenizer
+class TCReader
 {
 public:
-    explicit TTokenizer(std::string_view text) : text(text) {}
+    TCReader(std::string_view text, const TSourceReading& reading, TArraySink& sink)
+        : tokens(text), types(reading.Types), lists(tokens, reading),
+          mostBytes(MostBytesRead(reading)), beyond(BeyondTheMost(reading)), sink(sink)
+    {}
 
-    std::vector<TToken> All()
+    void Read()
     {
-        std::vector<TToken> tokens;
-        while (SkipSpaceAndComments())
-            tokens.push_back(Next());
-        return tokens;
+        while (!tokens.AtEnd() && !stopped) {
+            const TCToken& next = tokens.Peek();
+            if (next.Is(';') || next.Is('{') || next.Is('}'))
+                tokens.Take(); // the blocks of functions are read as the file is
+            else
+                Declaration();
+        }
     }
 
 private:
-    // Moves past blanks, comments and preprocessor lines; false at the end.
-    bool SkipSpaceAndComments()
+    void Declaration()
     {
-        while (at < text.size()) {
-            const char c = text[at];
-            if (c == '\n') {
-                ++line;
-                ++at;
-                lineStart = true;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
-                ++at;
-            } else if (text.substr(at, 2) == "/*") {
-                const auto end = text.find("*/", at + 2);
-                const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
-                line += static_cast<int>(std::count(text.begin() + at, text.begin() + stop, '\n'));
-                at = stop;
-            } else if (text.substr(at, 2) == "//" || (c == '#' && lineStart)) {
-                SkipLine();
-            } else {
+        TSpecifiers spec;
+        if (!Specifiers(spec, 0))
+            return SkipStatement();
+        for (bool first = true;; first = false) {
+            TDeclarator d;
+            if (!Declarator(spec, d, first))
+                return SkipStatement();
+            if (d.Function) {
+                tokens.SkipGroup();
+                if (!tokens.Peek().Is('{'))
+                    SkipStatement();
+                return;
+            }
+            if (spec.Typedef)
+                types.Define(d.Name, TypeOf(spec, d));
+            else if (tokens.Peek().Is('='))
+                Initializer(spec, d);
+            else if (spec.Extern && !d.Sizes.empty())
+                sink.Declared(d.Name);
+            if (tokens.Peek().Is(',')) {
+                tokens.Take();
+                continue;
+            }
+            if (tokens.Peek().Is(';'))
+                tokens.Take();
+            else
+                SkipStatement();
+            return;
+        }
+    }
+
+    // The words before the first declarator, the declarator's name last among them; false for
+    // a statement that is no declaration read here.
+    bool Specifiers(TSpecifiers& spec, int nesting)
+    {
+        while (tokens.Peek().Kind == TCToken::Word) {
+            const std::string word(tokens.Take().Text);
+            if (IsAttribute(word)) {
+                if (tokens.Peek().Is('('))
+                    tokens.SkipGroup();
+            } else if (word == "typedef") {
+                spec.Typedef = true;
+            } else if (word == "extern") {
+                spec.Extern = true;
+            } else if (word == "struct" || word == "union" || word == "enum") {
+                Tagged(word, spec, nesting);
+            } else if (!IsQualifier(word)) {
+                spec.Words.push_back(word);
+                if (spec.Words.size() > MaxSpecifierWords)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    void Tagged(const std::string& kind, TSpecifiers& spec, int nesting)
+    {
+        std::string tag;
+        if (tokens.Peek().Kind == TCToken::Word && !IsQualifier(std::string(tokens.Peek().Text)))
+            tag = std::string(tokens.Take().Text);
+        spec.TaggedName = kind + (tag.empty() ? "" : " " + tag);
+        if (!tokens.Peek().Is('{')) {
+            spec.Tagged = types.Named(spec.TaggedName);
+            return;
+        }
+        if (kind == "enum") {
+            tokens.SkipGroup();
+            spec.Tagged = types.Named(spec.TaggedName);
+        } else {
+            spec.Tagged = StructBody(kind, nesting + 1);
+        }
+        if (!tag.empty())
+            types.Define(spec.TaggedName, *spec.Tagged);
+    }
+
+    // The members of a struct, each an integer, an array of them or a struct of them.
+    TCType StructBody(const std::string& kind, int nesting)
+    {
+        if (nesting > MaxStructNesting) {
+            tokens.SkipGroup();
+            return TCType::Refused(TCType::Other, "structs nested deeper than " +
+                                                      std::to_string(MaxStructNesting));
+        }
+        tokens.Take(); // the '{'
+        std::vector<TCShapePtr> members;
+        std::string why;
+        while (!tokens.AtEnd() && !tokens.Peek().Is('}')) {
+            TSpecifiers spec;
+            const bool read = Specifiers(spec, nesting) && Members(spec, members, why);
+            if (!read && why.empty())
+                why = "whose members are not all integers";
+            if (!read)
+                SkipMember();
+        }
+        if (!tokens.AtEnd())
+            tokens.Take();
+        if (kind == "union")
+            return TCType::Refused(TCType::Other, "a union, which is not read (only structs of "
+                                                  "integers)");
+        auto shape = why.empty() ? StructShape(std::move(members)) : nullptr;
+        if (!shape && why.empty())
+            why = "nested deeper than " + std::to_string(MaxShapeDepth) + " arrays and structs";
+        return shape ? TCType::Of(std::move(shape)) : TCType::Refused(TCType::Other, why);
+    }
+
+    // The declarators of one member declaration, up to its ";"; false where one is no member
+    // read here (a function, a bit-field).
+    bool Members(TSpecifiers& spec, std::vector<TCShapePtr>& members, std::string& why)
+    {
+        for (bool first = true;; first = false) {
+            TDeclarator d;
+            if (!Declarator(spec, d, first) || d.Function)
+                return false;
+            if (tokens.Peek().Is(':')) {
+                why = why.empty() ? "whose member " + d.Name + " is a bit-field" : why;
+                return false;
+            }
+            const TCType member = TypeOf(spec, d);
+            if (!member.Shape() && why.empty())
+                why = "whose member " + d.Name + " is of " + member.Why(TypeName(spec, d));
+            else if (members.size() == MaxMembers && why.empty())
+                why = "with more than " + std::to_string(MaxMembers) + " members";
+            else if (member.Shape() && members.size() < MaxMembers)
+                members.push_back(member.Shape());
+            if (tokens.Peek().Is(';')) {
+                tokens.Take();
                 return true;
             }
-        }
-        return false;
-    }
-
-    // To the end of the line, and on past any line that ends in a backslash.
-    void SkipLine()
-    {
-        while (at < text.size() && text[at] != '\n') {
-            if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '\n') {
-                ++line;
-                ++at;
-            }
-            ++at;
+            if (!tokens.Peek().Is(','))
+                return false;
+            tokens.Take();
         }
     }
 
-    TToken Next()
+    // The declarator's name, pointers and sizes; false when there is no name.
+    bool Declarator(TSpecifiers& spec, TDeclarator& d, bool first)
     {
-        lineStart = false;
-        const std::size_t start = at;
-        const char c = text[at];
-        TToken::TKind kind = TToken::Punct;
-        if (IsWordStart(c)) {
-            kind = TToken::Word;
-            while (at < text.size() && IsWordChar(text[at]))
-                ++at;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            kind = TToken::Number;
-            while (at < text.size() && (IsWordChar(text[at]) || text[at] == '.'))
-                ++at;
-        } else if (c == '"' || c == '\'') {
-            kind = TToken::Quoted;
-            ++at;
-            while (at < text.size() && text[at] != c && text[at] != '\n')
-                at += text[at] == '\\' ? 2 : 1;
-            at = std::min(at + 1, text.size());
+        while (tokens.Peek().Is('*') || (d.Pointers > 0 && tokens.Peek().Kind == TCToken::Word &&
+                                         IsQualifier(std::string(tokens.Peek().Text)))) {
+            d.Pointers += tokens.Peek().Is('*');
+            tokens.Take();
+        }
+        if (first && d.Pointers == 0) {
+            // The name was read as the last of the specifier words.
+            if (spec.Words.empty() || (!spec.Tagged && spec.Words.size() < 2))
+                return false;
+            d.Name = spec.Words.back();
+            spec.Words.pop_back();
+        } else if (tokens.Peek().Kind == TCToken::Word) {
+            d.Name = std::string(tokens.Take().Text);
         } else {
-            ++at;
+            return false;
         }
-        return TToken{kind, text.substr(start, at - start), line};
-    }
-
-    std::string_view text;
-    std::size_t at = 0;
-    int line = 1;
-    bool lineStart = true;
-};
-
-bool Is(const TToken& token, char punct)
-{
-    return token.Kind == TToken::Punct && token.Text.size() == 1 && token.Text[0] == punct;
-}
-
-// A C integer constant: 0x hex, 0b binary, 0 octal or decimal, with u and l suffixes.
-std::optional<long long> IntegerValue(std::string_view text)
-{
-    while (!text.empty() && std::strchr("uUlL", text.back()) != nullptr)
-        text.remove_suffix(1);
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        base = 16, text.remove_prefix(2);
-    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B'))
-        base = 2, text.remove_prefix(2);
-    else if (text.size() > 1 && text[0] == '0')
-        base = 8, text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (const char c : text) {
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                          : std::isxdigit(static_cast<unsigned char>(c))
-                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                              : 99;
-        if (digit >= base)
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > 1 << 30)
-            return value; // far beyond any size or byte; stops before an overflow
-    }
-    return value;
-}
-
-// What a declaration's words say of its elements, with storage and qualifiers left out.
-std::string ElementType(const std::vector<std::string_view>& words)
-{
-    static const std::unordered_set<std::string_view> notTheType = {
-        "static", "const", "volatile", "extern", "register", "auto",  "far",   "near",
-        "huge",   "_far",  "__far",    "_near",  "__near",   "_huge", "__huge"};
-    std::string type;
-    for (const std::string_view word : words)
-        if (!notTheType.count(word))
-            type += (type.empty() ? "" : " ") + std::string(word);
-    return type;
-}
-
-bool IsByteType(const std::string& type)
-{
-    static const std::unordered_set<std::string_view> bytes = {"char",
-                                                               "signed char",
-                                                               "unsigned char",
-                                                               "uint8_t",
-                                                               "int8_t",
-                                                               "u_int8_t",
-                                                               "uint_least8_t",
-                                                               "int_least8_t",
-                                                               "uint_fast8_t",
-                                                               "int_fast8_t",
-                                                               "BYTE",
-                                                               "UBYTE",
-                                                               "byte",
-                                                               "ubyte",
-                                                               "u8",
-                                                               "s8",
-                                                               "U8",
-                                                               "S8",
-                                                               "uint8",
-                                                               "int8",
-                                                               "UINT8",
-                                                               "INT8",
-                                                               "Uint8",
-                                                               "Sint8",
-                                                               "uchar",
-                                                               "UCHAR",
-                                                               "u_char"};
-    return bytes.count(type) > 0;
-}
-
-// A { } list: numbers, or lists within it.
-struct TInitList
-{
-    std::vector<long long> Values;
-    std::vector<TInitList> Lists;
-    int Line = 0;
-};
-
-constexpr int MaxListDepth = 8;
-
-class TDeclarationReader
-{
-public:
-    explicit TDeclarationReader(const std::vector<TToken>& tokens) : tokens(tokens)
-    {
-        FindByteTypedefs();
-    }
-
-    // The array declared by `name [..]... = {`, its name at `name` and '=' at `equals`.
-    TFoundArray Read(std::size_t name, std::size_t equals)
-    {
-        std::vector<std::optional<long long>> sizes;
-        for (std::size_t open = name + 1; open < equals;) {
-            const std::size_t after = SkipGroup(open);
-            sizes.push_back(SizeOf(open, after));
-            open = after;
+        d.Function = tokens.Peek().Is('(');
+        while (!d.Function && tokens.Peek().Is('['))
+            Size(d);
+        // Attributes and macros after the name ("PROGMEM", "__attribute__((aligned(2)))").
+        while (!d.Function && tokens.Peek().Kind == TCToken::Word) {
+            tokens.Take();
+            if (tokens.Peek().Is('('))
+                tokens.SkipGroup();
         }
-        TFoundArray found;
-        found.Name = std::string(tokens[name].Text);
-        found.Type = ElementType(TypeWords(name));
-        found.OfBytes = IsByteType(found.Type) || byteTypedefs.count(found.Type) > 0;
-        found.Bytes = BytesOf(equals + 1, sizes);
-        return found;
+        return true;
     }
 
-private:
-    // The size in "[ N ]" from `open` to just before `after`; nullopt for "[]" or an expression.
-    std::optional<long long> SizeOf(std::size_t open, std::size_t after) const
+    // One "[...]": a number, none, or an expression (then the list decides).
+    void Size(TDeclarator& d)
     {
-        if (after == open + 3 && tokens[open + 1].Kind == TToken::Number)
-            return IntegerValue(tokens[open + 1].Text);
-        return std::nullopt;
-    }
-
-    // The declaration's words before its first declarator, from the statement's start: past
-    // other declarators and their lists ("a[2] = {1, 2}, b[2] = ..."), not past a block.
-    std::vector<std::string_view> TypeWords(std::size_t name) const
-    {
-        std::size_t start = name;
-        int depth = 0;
-        while (start > 0) {
-            const TToken& t = tokens[start - 1];
-            if (depth == 0 && (Is(t, ';') || Is(t, '{') || Is(t, '(') || Is(t, '[')))
-                break;
-            if (depth == 0 && Is(t, '}') && !Is(tokens[start], ','))
-                break;
-            depth += Is(t, '}') || Is(t, ')') || Is(t, ']');
-            depth -= Is(t, '{') || Is(t, '(') || Is(t, '[');
-            --start;
-        }
-        std::vector<std::string_view> words;
-        std::size_t i = start;
-        for (; i < name && tokens[i].Kind == TToken::Word; ++i) {
-            // An attribute's parentheses ("__attribute__((aligned(2)))") are passed over.
-            if (i + 1 < name && Is(tokens[i + 1], '('))
-                i = SkipGroup(i + 1) - 1;
+        const int line = tokens.Peek().Line;
+        tokens.Take();
+        std::vector<TCToken> inside;
+        while (!tokens.AtEnd() && !tokens.Peek().Is(']')) {
+            if (inside.size() < 3)
+                inside.push_back(tokens.Peek());
+            if (tokens.Peek().Is('(') || tokens.Peek().Is('[') || tokens.Peek().Is('{'))
+                tokens.SkipGroup();
             else
-                words.push_back(tokens[i].Text);
+                tokens.Take();
         }
-        if (i < name && Is(tokens[i], '*'))
-            words.push_back("*"); // an array of pointers
-        else if (i < name && !words.empty())
-            words.pop_back(); // the first declarator's name, before a later one's
-        return words;
+        if (!tokens.AtEnd())
+            tokens.Take();
+        const bool hasSign = inside.size() == 2 && (inside[0].Is('-') || inside[0].Is('+'));
+        TCDimension size;
+        if ((inside.size() == 1 || hasSign) && inside.back().Kind == TCToken::Number)
+            size.Count = IntegerValue(inside.back().Text);
+        if (hasSign && inside[0].Is('-') && size.Count) {
+            if (!d.SizeError)
+                d.SizeError = TRefusal{AtLine(line) + "-" + Quoted(inside.back().Text) +
+                                       " is no size for an array (it holds 0 or more elements)"};
+            size.Count.reset();
+        }
+        if (d.Sizes.size() == MaxSizes && !d.SizeError)
+            d.SizeError = TRefusal{AtLine(line) + "more than " + std::to_string(MaxSizes) +
+                                   " sizes, more than an array of tiles has"};
+        if (d.Sizes.size() < MaxSizes)
+            d.Sizes.push_back(size);
     }
 
-    // The index after the group opened at `open`.
-    std::size_t SkipGroup(std::size_t open) const
+    // The declarator's type: the element it names, in arrays of the declarator's sizes (a
+    // typedef's or a member's, which must be numbers).
+    TCType TypeOf(const TSpecifiers& spec, const TDeclarator& d)
     {
-        int depth = 0;
-        std::size_t at = open;
-        do {
-            depth += Is(tokens[at], '(') || Is(tokens[at], '{') || Is(tokens[at], '[');
-            depth -= Is(tokens[at], ')') || Is(tokens[at], '}') || Is(tokens[at], ']');
-            ++at;
-        } while (depth > 0 && at < tokens.size());
-        return at;
+        TCType type = ElementOf(spec, d);
+        for (auto size = d.Sizes.rbegin(); size != d.Sizes.rend() && type.Shape(); ++size) {
+            if (!size->Count)
+                return TCType::Refused(TCType::Other, "an array whose size is no plain number");
+            if (auto array = ArrayShape(*size->Count, type.Shape()))
+                type = TCType::Of(std::move(array));
+            else
+                return TCType::Refused(TCType::Other, "nested deeper than " +
+                                                          std::to_string(MaxShapeDepth) +
+                                                          " arrays and structs");
+        }
+        return type;
     }
 
-    std::variant<std::vector<std::uint8_t>, TSourceError>
-    BytesOf(std::size_t open, const std::vector<std::optional<long long>>& sizes)
+    TCType ElementOf(const TSpecifiers& spec, const TDeclarator& d) const
     {
-        valueCount = 0;
-        std::size_t at = open;
-        TInitList list;
-        if (auto error = ReadList(at, 1, list))
-            return *error;
-        std::vector<std::uint8_t> bytes;
-        if (auto error = Lay(list, sizes, 0, bytes))
-            return *error;
-        return bytes;
+        if (d.Pointers > 0)
+            return TCType::Refused(TCType::Other, "pointers, not integers");
+        return spec.Tagged ? *spec.Tagged : types.Named(Joined(spec.Words));
     }
 
-    std::optional<TSourceError> ReadList(std::size_t& at, int depth, TInitList& list)
+    static std::string TypeName(const TSpecifiers& spec, const TDeclarator& d)
     {
-        list.Line = tokens[at].Line;
-        if (depth > MaxListDepth)
-            return TSourceError{AtLine(list.Line) + "lists nested deeper than " +
-                                std::to_string(MaxListDepth)};
-        ++at; // the '{'
-        while (at < tokens.size() && !Is(tokens[at], '}')) {
-            if (Is(tokens[at], '{')) {
-                list.Lists.emplace_back();
-                if (auto error = ReadList(at, depth + 1, list.Lists.back()))
-                    return error;
-            } else if (auto error = ReadValue(at, list)) {
-                return error;
+        const std::string name = spec.Tagged ? spec.TaggedName : Joined(spec.Words);
+        return d.Pointers > 0 ? name + " *" : name;
+    }
+
+    void Initializer(const TSpecifiers& spec, const TDeclarator& d)
+    {
+        tokens.Take(); // the '='
+        if (!tokens.Peek().Is('{') || d.Sizes.empty())
+            return SkipInitializer();
+        TFoundArray found{d.Name, "", false, {}};
+        const std::string type = TypeName(spec, d);
+        const TCType element = ElementOf(spec, d);
+        const auto widths = element.Shape() ? Widths(*element.Shape(), mostBytes)
+                                            : std::optional<std::vector<int>>();
+        if (!element.Shape())
+            found.Unreadable = element.Why(type);
+        else if (widths && widths->empty())
+            found.Unreadable = type + ", which holds no integers";
+        found.OfBytes = widths && std::all_of(widths->begin(), widths->end(),
+                                              [](int width) { return width == 1; });
+        if (!found.Unreadable.empty()) {
+            tokens.SkipGroup();
+        } else if (d.SizeError || !widths) {
+            found.Integers =
+                d.SizeError ? *d.SizeError : TRefusal{AtLine(tokens.Peek().Line) + beyond};
+            tokens.SkipGroup();
+        } else {
+            found.Integers = lists.Read(d.Sizes, *element.Shape(), *widths);
+        }
+        stopped = !sink.Found(std::move(found));
+    }
+
+    // An initializer of anything but an array: passed over to its "," or ";".
+    void SkipInitializer()
+    {
+        while (!tokens.AtEnd() && !tokens.Peek().Is(',') && !tokens.Peek().Is(';') &&
+               !tokens.Peek().Is('}')) {
+            if (tokens.Peek().Is('(') || tokens.Peek().Is('[') || tokens.Peek().Is('{'))
+                tokens.SkipGroup();
+            else
+                tokens.Take();
+        }
+    }
+
+    // To the statement's ";", or to the brace that opens or closes a block.
+    void SkipStatement()
+    {
+        while (!tokens.AtEnd()) {
+            const TCToken& next = tokens.Peek();
+            if (next.Is(';')) {
+                tokens.Take();
+                return;
             }
-            if (at < tokens.size() && Is(tokens[at], ','))
-                ++at;
-            else if (at < tokens.size() && !Is(tokens[at], '}'))
-                return TSourceError{AtLine(tokens[at].Line) + std::string(tokens[at].Text) +
-                                    " where a comma or } should be"};
-        }
-        if (at == tokens.size())
-            return TSourceError{AtLine(list.Line) + "the { list is never closed"};
-        ++at; // the '}'
-        return std::nullopt;
-    }
-
-    std::optional<TSourceError> ReadValue(std::size_t& at, TInitList& list)
-    {
-        const bool negative = Is(tokens[at], '-');
-        const std::size_t sign = negative || Is(tokens[at], '+') ? 1 : 0;
-        if (at + sign >= tokens.size() || tokens[at + sign].Kind != TToken::Number)
-            return NotANumber(tokens[at]);
-        const TToken& number = tokens[at + sign];
-        const auto value = IntegerValue(number.Text);
-        if (!value)
-            return NotANumber(number);
-        const long long signedValue = negative ? -*value : *value;
-        if (signedValue < -128 || signedValue > 255)
-            return TSourceError{AtLine(number.Line) + (negative ? "-" : "") +
-                                std::string(number.Text) + " is beyond a byte (-128 to 255)"};
-        if (++valueCount > MaxArrayBytes)
-            return TSourceError{AtLine(number.Line) + "more than " + std::to_string(MaxArrayBytes) +
-                                " numbers, more than a bank holds"};
-        list.Values.push_back(signedValue);
-        at += sign + 1;
-        return std::nullopt;
-    }
-
-    static TSourceError NotANumber(const TToken& token)
-    {
-        return TSourceError{AtLine(token.Line) + std::string(token.Text) +
-                            " is not a number (only plain numbers are read)"};
-    }
-
-    // The bytes C makes of the list for an array of these sizes (unknown ones taken from the
-    // list), each part padded with zeros to its size.
-    static std::optional<TSourceError> Lay(const TInitList& list,
-                                           const std::vector<std::optional<long long>>& sizes,
-                                           std::size_t level, std::vector<std::uint8_t>& bytes)
-    {
-        if (!list.Values.empty() && !list.Lists.empty())
-            return TSourceError{AtLine(list.Line) + "numbers and { } lists mixed in one list"};
-        if (!list.Lists.empty() && level + 1 >= sizes.size())
-            return TSourceError{AtLine(list.Line) + "more levels of { } lists than sizes"};
-        const auto capacity = Capacity(sizes, level);
-        if (capacity && *capacity > static_cast<long long>(MaxArrayBytes))
-            return TSourceError{AtLine(list.Line) + "more than " + std::to_string(MaxArrayBytes) +
-                                " bytes, more than a bank"};
-        const std::size_t start = bytes.size();
-        for (const long long v : list.Values)
-            bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        std::optional<std::size_t> partSize;
-        for (const TInitList& part : list.Lists) {
-            const std::size_t partStart = bytes.size();
-            if (auto error = Lay(part, sizes, level + 1, bytes))
-                return error;
-            const std::size_t laid = bytes.size() - partStart;
-            if (!Capacity(sizes, level + 1) && partSize && laid != *partSize)
-                return TSourceError{AtLine(part.Line) +
-                                    "lists of different lengths and no number for their size"};
-            partSize = laid;
-            if (bytes.size() > MaxArrayBytes)
-                return TSourceError{AtLine(part.Line) + "more than " +
-                                    std::to_string(MaxArrayBytes) + " bytes, more than a bank"};
-        }
-        if (capacity) {
-            if (bytes.size() - start > static_cast<std::size_t>(*capacity))
-                return TSourceError{AtLine(list.Line) + "more numbers than the size declared"};
-            bytes.resize(start + static_cast<std::size_t>(*capacity), 0);
-        }
-        return std::nullopt;
-    }
-
-    // How many bytes the sizes from `level` on make; nullopt when one is not a number.
-    static std::optional<long long> Capacity(const std::vector<std::optional<long long>>& sizes,
-                                             std::size_t level)
-    {
-        long long product = 1;
-        for (std::size_t i = level; i < sizes.size(); ++i) {
-            if (!sizes[i])
-                return std::nullopt;
-            constexpr long long far = 1LL << 40; // beyond any bank; no overflow on the way
-            if (*sizes[i] != 0 && product > far / *sizes[i])
-                return far;
-            product *= *sizes[i];
-        }
-        return product;
-    }
-
-    // The file's own names for a byte: "typedef unsigned char PIXELS;".
-    void FindByteTypedefs()
-    {
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].Kind != TToken::Word || tokens[i].Text != "typedef")
-                continue;
-            std::vector<std::string_view> words;
-            std::size_t at = i + 1;
-            for (; at < tokens.size() && tokens[at].Kind == TToken::Word; ++at)
-                words.push_back(tokens[at].Text);
-            if (words.size() < 2 || at == tokens.size() || !Is(tokens[at], ';'))
-                continue;
-            const std::string_view name = words.back();
-            words.pop_back();
-            const std::string type = ElementType(words);
-            if (IsByteType(type) || byteTypedefs.count(type))
-                byteTypedefs.insert(std::string(name));
+            if (next.Is('{') || next.Is('}'))
+                return;
+            if (next.Is('(') || next.Is('['))
+                tokens.SkipGroup();
+            else
+                tokens.Take();
         }
     }
 
-    const std::vector<TToken>& tokens;
-    std::unordered_set<std::string> byteTypedefs;
-    std::size_t valueCount = 0;
+    // To the member's ";" (taken) or the struct's "}" (not taken).
+    void SkipMember()
+    {
+        while (!tokens.AtEnd() && !tokens.Peek().Is('}')) {
+            if (tokens.Peek().Is(';')) {
+                tokens.Take();
+                return;
+            }
+            if (tokens.Peek().Is('(') || tokens.Peek().Is('[') || tokens.Peek().Is('{'))
+                tokens.SkipGroup();
+            else
+                tokens.Take();
+        }
+    }
+
+    TCTokens tokens;
+    TCTypes types;
+    TCListReader lists;
+    std::size_t mostBytes;
+    std::string beyond;
+    TArraySink& sink;
+    bool stopped = false;
 };
 
 } // namespace
 
-std::vector<TFoundArray> CArrays(std::string_view text)
+void ReadCArrays(std::string_view text, const TSourceReading& reading, TArraySink& sink)
 {
-    const std::vector<TToken> tokens = TTokenizer(text).All();
-    TDeclarationReader reader(tokens);
-    std::vector<TFoundArray> arrays;
-    for (std::size_t i = 1; i + 1 < tokens.size(); ++i) {
-        if (!Is(tokens[i], '=') || !Is(tokens[i + 1], '{') || !Is(tokens[i - 1], ']'))
-            continue;
-        std::size_t name = i - 1;
-        while (name > 0 && Is(tokens[name], ']')) {
-            while (name > 0 && !Is(tokens[name], '['))
-                --name;
-            if (name > 0)
-                --name;
-        }
-        if (tokens[name].Kind == TToken::Word && Is(tokens[name + 1], '['))
-            arrays.push_back(reader.Read(name, i));
-    }
-    return arrays;
+    TCReader(text, reading, sink).Read();
 }

@@ -38,15 +38,23 @@ const char* const Usage = R"(usage:
   mvtiles history FILE            the versions of FILE that saves replaced, newest (1) first
   mvtiles restore FILE N [--to OTHER]
                                   writes version N back to FILE (or to OTHER)
-  mvtiles tosrc BANK [OUT] [--format c|h|asm] [--name IDENT] [--tile N] [--mask C]
-                                  the bank's tiles (or tile N) as C or NASM/MASM source: c the
-                                  arrays, h a header declaring them for any number of files;
-                                  --mask C adds IDENT_mask, 11 where a pixel is colour C;
-                                  IDENT defaults to the file's name, OUT to standard output
-  mvtiles fromsrc SOURCE BANK [--name IDENT] [--rows N] [--first T]
-                                  the bytes of a C array or of assembler data lines (the first
-                                  array, or IDENT) into BANK from tile T: 4 bytes a row, N rows
-                                  a tile (default 16, the rest black)
+  mvtiles tosrc BANK [OUT] [--format c|h|asm] [--name IDENT] [--tile N | --sprite WxH]
+                [--mask C [--clear]]
+                                  the bank's tiles (or tile N, or sprites of W x H cut from the
+                                  sheet in reading order) as C or NASM/MASM source: c the
+                                  arrays, h a header declaring them for any number of files,
+                                  by default as OUT's name ends (.h; .asm, .inc, .nasm; else c);
+                                  --mask C adds IDENT_mask, 11 where a pixel is colour C, and
+                                  --clear writes those pixels as 0; IDENT defaults to the file's
+                                  name, OUT to standard output
+  mvtiles fromsrc SOURCE BANK [--name IDENT] [--sprite WxH] [--rows N] [--first T]
+                  [--big-endian] [--interleave N:I] [--type NAME=TYPE]...
+                                  the bytes of a C array or of assembler data lines (IDENT, or
+                                  the first of bytes, else of other integers) into BANK from
+                                  tile (or sprite) T: N rows a tile or sprite (default all, the
+                                  rest black); integers of 2 and 4 bytes low byte first (high
+                                  first with --big-endian); --interleave keeps integer I (from
+                                  0) of each N; --type names the integer type NAME stands for
   mvtiles slice PICTURE BANK MAP [--first N] [--map-format raw|c] [READING] [--pad [C]]
                 [--bank BANK2]... [--cell 1|2]
                                   cuts a picture (sides multiples of 16) into tiles: a tile

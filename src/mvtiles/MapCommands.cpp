@@ -196,8 +196,10 @@ std::vector<int> ReadMapCells(const std::string& name, int width, int cellBytes)
                                       " cells, beyond a map of 256 x 256");
     const std::size_t rowBytes = static_cast<std::size_t>(width) * cellSize;
     if (bytes.empty() || bytes.size() % rowBytes != 0)
-        throw InputError(mapName, std::to_string(bytes.size()) + " bytes are not whole rows of " +
-                                      std::to_string(width) + (width == 1 ? " cell" : " cells") +
+        throw InputError(mapName, std::to_string(bytes.size()) +
+                                      (bytes.size() == 1 ? " byte is" : " bytes are") +
+                                      " not whole rows of " + std::to_string(width) +
+                                      (width == 1 ? " cell" : " cells") +
                                       (cellBytes == 2 ? " of 2 bytes" : ""));
     return UnpackCells(bytes, cellBytes);
 }

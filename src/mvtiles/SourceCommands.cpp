@@ -1,5 +1,5 @@
-// mvtiles tosrc and fromsrc: a bank's bytes as C or assembler source for a game, with masks,
-// and the bytes of such an array read back into a bank.
+// mvtiles tosrc and fromsrc: a bank's tiles or sprites as C or assembler source for a game,
+// with masks, and the bytes of such an array read back into a bank.
 #include "files/TilesFormat.h"
 #include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
@@ -7,8 +7,10 @@
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/SourceReader.h"
 #include "mvtiles/SourceText.h"
+#include "mvtiles/SpriteGrid.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -19,32 +21,34 @@ enum class TOutputForm
     Assembler
 };
 
-// The bytes tosrc writes: the file's own, in whole tile records (a bank's at most), or one
-// tile's 64.
-struct TSourceBytes
+// The grid --sprite names, or nullopt for tiles.
+std::optional<TSpriteGrid> SpriteOption(const TCommandLine& line)
+{
+    const auto text = line.Word("--sprite");
+    if (!text)
+        return std::nullopt;
+    const auto grid = SpriteGridOf(*text);
+    if (!grid)
+        throw UsageError("--sprite " + *text, "WxH must be a width that is a multiple of 4 from "
+                                              "4 to 256, x, and a height from 1 to 128, such as "
+                                              "32x21");
+    return grid;
+}
+
+// The file's own bytes, in whole tile records (a bank's at most), and whether it is longer.
+struct TBankBytes
 {
     std::vector<std::uint8_t> Bytes;
-    bool Cut = false; // the file is longer than a bank
+    bool Cut = false;
 };
 
-TSourceBytes BytesOfBank(const std::string& name, std::optional<int> tile)
+TBankBytes BytesOfBank(const std::string& name)
 {
-    TSourceBytes read{TInput(name).Read(TilesFileMaxBytes + 1)};
+    TBankBytes read{TInput(name).Read(TilesFileMaxBytes + 1)};
     read.Cut = read.Bytes.size() > TilesFileMaxBytes;
     const std::size_t records = std::min<std::size_t>(
         TileCount, (read.Bytes.size() + TileRecordBytes - 1) / TileRecordBytes);
-    if (records == 0 && !tile)
-        throw InputError(InputName(name), "holds no tiles: the file is empty");
     read.Bytes.resize(records * TileRecordBytes, 0);
-    if (tile) {
-        std::vector<std::uint8_t> one(TileRecordBytes, 0);
-        const std::size_t start = static_cast<std::size_t>(*tile) * TileRecordBytes;
-        if (start < read.Bytes.size())
-            std::copy_n(read.Bytes.begin() + static_cast<std::ptrdiff_t>(start), TileRecordBytes,
-                        one.begin());
-        read.Bytes = one;
-        read.Cut = false;
-    }
     return read;
 }
 
@@ -68,14 +72,34 @@ struct TSourceText
     std::string Ident;
     std::vector<std::uint8_t> Bytes;
     std::optional<std::vector<std::uint8_t>> Mask;
+    std::optional<TSpriteGrid> Grid; // sprites, or tiles without it
+    std::size_t Count = 0;           // tiles or sprites
 };
+
+// The constants beside the array: the count, and a sprite's size.
+std::vector<std::pair<std::string, std::string>> Constants(const TSourceText& s)
+{
+    if (!s.Grid)
+        return {{s.Ident + "_TILES", std::to_string(s.Count)}};
+    return {{s.Ident + "_SPRITES", std::to_string(s.Count)},
+            {s.Ident + "_WIDTH", std::to_string(s.Grid->Width)},
+            {s.Ident + "_HEIGHT", std::to_string(s.Grid->Height)}};
+}
+
+// Bytes a line: whole rows of a sprite, as many as fit in 16 (16 for tiles: four rows).
+std::size_t BytesALine(const TSourceText& s)
+{
+    const std::size_t row = s.Grid ? s.Grid->RowBytes() : 4;
+    return std::max(row, 16 / row * row);
+}
 
 std::string Declarations(const TSourceText& s, const std::string& size)
 {
     const std::string guard = "MVTILES_" + s.Ident + "_H";
-    std::string text = "#ifndef " + guard + "\n#define " + guard + "\n#define " + s.Ident +
-                       "_TILES " + std::to_string(s.Bytes.size() / TileRecordBytes) +
-                       "\nextern const unsigned char " + s.Ident + "[" + size + "];\n";
+    std::string text = "#ifndef " + guard + "\n#define " + guard + "\n";
+    for (const auto& [name, value] : Constants(s))
+        text += "#define " + name + " " + value + "\n";
+    text += "extern const unsigned char " + s.Ident + "[" + size + "];\n";
     if (s.Mask)
         text += "extern const unsigned char " + s.Ident + "_mask[" + size + "];\n";
     return text + "#endif\n";
@@ -90,20 +114,21 @@ std::string CText(const TSourceText& s, TOutputForm form)
     // A guard of its own, so that the definitions may follow the header in one file.
     const std::string guard = "MVTILES_" + s.Ident + "_C";
     text += "#ifndef " + guard + "\n#define " + guard + "\nconst unsigned char " + s.Ident + "[" +
-            size + "] = {\n" + ByteLines(s.Bytes, 16, TSourceFormat::C) + "};\n";
+            size + "] = {\n" + ByteLines(s.Bytes, BytesALine(s), TSourceFormat::C) + "};\n";
     if (s.Mask)
         text += "const unsigned char " + s.Ident + "_mask[" + size + "] = {\n" +
-                ByteLines(*s.Mask, 16, TSourceFormat::C) + "};\n";
+                ByteLines(*s.Mask, BytesALine(s), TSourceFormat::C) + "};\n";
     return text + "#endif\n";
 }
 
 std::string AsmText(const TSourceText& s)
 {
-    std::string text = "; " + s.Comment + "\n" + s.Ident + "_TILES equ " +
-                       std::to_string(s.Bytes.size() / TileRecordBytes) + "\n" + s.Ident + ":\n" +
-                       ByteLines(s.Bytes, 16, TSourceFormat::Asm);
+    std::string text = "; " + s.Comment + "\n";
+    for (const auto& [name, value] : Constants(s))
+        text += name + " equ " + value + "\n";
+    text += s.Ident + ":\n" + ByteLines(s.Bytes, BytesALine(s), TSourceFormat::Asm);
     if (s.Mask)
-        text += s.Ident + "_mask:\n" + ByteLines(*s.Mask, 16, TSourceFormat::Asm);
+        text += s.Ident + "_mask:\n" + ByteLines(*s.Mask, BytesALine(s), TSourceFormat::Asm);
     return text;
 }
 
@@ -125,12 +150,83 @@ std::string Identifier(const TCommandLine& line, const std::string& bankName)
     return *name;
 }
 
-TOutputForm FormOf(const TCommandLine& line)
+// --format, or else the output's extension in any case: .h the header, .asm, .inc and .nasm
+// assembler, anything else (standard output too) the C definitions.
+TOutputForm FormOf(const TCommandLine& line, const std::string& outName)
 {
-    const std::string form = line.Word("--format").value_or("c");
+    std::string form = line.Word("--format").value_or("");
+    if (form.empty()) {
+        const std::string base = outName.substr(outName.rfind('/') + 1);
+        const auto dot = base.rfind('.');
+        std::string extension = dot == std::string::npos ? "" : base.substr(dot + 1);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        form = extension == "h"                                                  ? "h"
+               : extension == "asm" || extension == "inc" || extension == "nasm" ? "asm"
+                                                                                 : "c";
+    }
     return form == "h"   ? TOutputForm::Header
            : form == "c" ? TOutputForm::Definitions
                          : TOutputForm::Assembler;
+}
+
+// The tiles the file holds (or the one asked for), or every sprite with a pixel in them.
+void TakeBytes(const TCommandLine& line, TSourceText& source)
+{
+    const std::string& bankName = line.File(0);
+    const auto tile = line.Number("--tile");
+    TBankBytes read = BytesOfBank(bankName);
+    if (read.Bytes.empty() && !tile)
+        throw InputError(InputName(bankName), "holds no tiles: the file is empty");
+    const int records = static_cast<int>(read.Bytes.size()) / TileRecordBytes;
+    TTilesImage image{};
+    std::copy(read.Bytes.begin(), read.Bytes.end(), image.begin());
+    const TSpriteGrid grid = source.Grid.value_or(TSpriteGrid{});
+    int first = 0;
+    int count = records;
+    if (tile) {
+        first = *tile;
+        count = 1;
+        read.Cut = false;
+    } else if (source.Grid) {
+        count = 0;
+        for (int k = 0; k < grid.Cells(); ++k)
+            if (grid.FirstTile(k) < records)
+                count = k + 1;
+    }
+    source.Bytes = SpriteBytes(image, grid, first, count, grid.Height);
+    source.Count = static_cast<std::size_t>(count);
+    const std::string what = source.Grid ? "sprite" : "tile";
+    if (tile)
+        source.Comment += ", tile " + std::to_string(*tile);
+    source.Comment += ": " + Counted(source.Count, what) + " of ";
+    if (source.Grid)
+        source.Comment += std::to_string(grid.Width) + " x " + std::to_string(grid.Height) +
+                          " pixels (" + Counted(static_cast<std::size_t>(grid.Height), "row") +
+                          " of " + Counted(grid.RowBytes(), "byte") +
+                          ", four pixels a byte), the cells of a grid laid on the 256 x 128 "
+                          "sheet from its top left, in reading order";
+    else
+        source.Comment += "64 bytes (16 rows of 4, four pixels a byte)";
+    if (read.Cut)
+        source.Comment += ", the first 128 tiles of a longer file";
+}
+
+void TakeMask(const TCommandLine& line, TSourceText& source)
+{
+    const auto color = line.Number("--mask");
+    if (line.Flag("--clear") && !color)
+        throw UsageError("--clear", "goes with --mask C: it writes the pixels of colour C as 0");
+    if (!color)
+        return;
+    source.Mask = MaskOf(source.Bytes, *color);
+    source.Comment += "; " + source.Ident + "_mask: 11 where a pixel is colour " +
+                      std::to_string(*color) + ", 00 elsewhere";
+    if (line.Flag("--clear")) {
+        for (std::size_t i = 0; i < source.Bytes.size(); ++i)
+            source.Bytes[i] = static_cast<std::uint8_t>(source.Bytes[i] & ~(*source.Mask)[i]);
+        source.Comment += ", and those pixels are 0 in " + source.Ident;
+    }
 }
 
 } // namespace
@@ -141,31 +237,25 @@ int ToSource(const TArguments& args, std::ostream& out)
                             {{"--format", TOptionSpec::Word, "F", 0, 0, {"c", "h", "asm"}},
                              {"--name", TOptionSpec::Word, "IDENT", 0, 0, {}},
                              {"--tile", TOptionSpec::Number, "N", 0, TileCount - 1, {}},
-                             {"--mask", TOptionSpec::Number, "C", 0, 3, {}}});
+                             {"--sprite", TOptionSpec::Word, "WxH", 0, 0, {}},
+                             {"--mask", TOptionSpec::Number, "C", 0, 3, {}},
+                             {"--clear", TOptionSpec::Flag, "", 0, 0, {}}});
     line.ExpectFiles({"BANK"}, {"OUT"});
     const std::string& bankName = line.File(0);
-    const auto tile = line.Number("--tile");
-    const auto maskColor = line.Number("--mask");
-    TSourceText source{CommentText(InputName(bankName)), Identifier(line, bankName), {}, {}};
-    const TSourceBytes read = BytesOfBank(bankName, tile);
-    source.Bytes = read.Bytes;
-    if (maskColor)
-        source.Mask = MaskOf(source.Bytes, *maskColor);
-
-    const std::size_t tiles = source.Bytes.size() / TileRecordBytes;
-    if (tile)
-        source.Comment += ", tile " + std::to_string(*tile);
-    source.Comment += ": " + std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles") +
-                      " of 64 bytes (16 rows of 4, four pixels a byte)";
-    if (read.Cut)
-        source.Comment += ", the first 128 of a longer file";
-    if (maskColor)
-        source.Comment += "; " + source.Ident + "_mask: 11 where a pixel is colour " +
-                          std::to_string(*maskColor) + ", 00 elsewhere";
-    const TOutputForm form = FormOf(line);
+    const std::string outName = line.FileCount() > 1 ? line.File(1) : "-";
+    TSourceText source{CommentText(InputName(bankName)),
+                       Identifier(line, bankName),
+                       {},
+                       {},
+                       SpriteOption(line),
+                       0};
+    if (source.Grid && line.Number("--tile"))
+        throw UsageError("--tile", "writes one 16 x 16 tile, so it does not go with --sprite");
+    TakeBytes(line, source);
+    TakeMask(line, source);
+    const TOutputForm form = FormOf(line, outName);
     const std::string text = form == TOutputForm::Assembler ? AsmText(source) : CText(source, form);
-    WriteOutput(line.FileCount() > 1 ? line.File(1) : "-",
-                std::vector<std::uint8_t>(text.begin(), text.end()), out);
+    WriteOutput(outName, std::vector<std::uint8_t>(text.begin(), text.end()), out);
     return 0;
 }
 
@@ -174,65 +264,158 @@ namespace {
 // The most source text read: far beyond a bank written out in any form.
 constexpr std::size_t MaxSourceBytes = std::size_t{16} << 20;
 
-std::string SourceText(const std::string& name)
+std::vector<std::uint8_t> SourceText(const std::string& name)
 {
-    const std::vector<std::uint8_t> bytes = TInput(name).Read(MaxSourceBytes + 1);
+    std::vector<std::uint8_t> bytes = TInput(name).Read(MaxSourceBytes + 1);
     if (bytes.size() > MaxSourceBytes)
         throw InputError(InputName(name), "more than 16 MiB, far beyond any source of tiles");
-    return std::string(bytes.begin(), bytes.end());
+    return bytes;
 }
 
-// Puts `count` tiles of `rows` rows of 4 bytes into the bank's image from tile `first` on,
-// black below the rows given.
-void PlaceTiles(const std::vector<std::uint8_t>& bytes, int rows, int first, TBank& bank)
+// The words of a type's name, one space between each: "unsigned short".
+std::string TypeWords(const std::string& text)
 {
-    TTilesImage image{};
-    PackBank(bank, image);
-    const std::size_t tileBytes = static_cast<std::size_t>(rows) * 4;
-    const std::size_t count = bytes.size() / tileBytes;
-    for (std::size_t t = 0; t < count; ++t) {
-        auto record = image.begin() + static_cast<std::ptrdiff_t>((first + t) * TileRecordBytes);
-        std::fill_n(record, TileRecordBytes, 0);
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(t * tileBytes), tileBytes, record);
+    std::string words;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto start = text.find_first_not_of(" \t", at);
+        if (start == std::string::npos)
+            break;
+        const auto end = std::min(text.find_first_of(" \t", start), text.size());
+        words += (words.empty() ? "" : " ") + text.substr(start, end - start);
+        at = end;
     }
-    UnpackBank(image, bank);
+    return words;
+}
+
+// --type NAME=TYPE, as often as it is given.
+std::vector<std::pair<std::string, std::string>> TypeOptions(const TCommandLine& line)
+{
+    std::vector<std::pair<std::string, std::string>> types;
+    for (const std::string& text : line.Words("--type")) {
+        const auto equals = text.find('=');
+        const std::string name = TypeWords(text.substr(0, std::min(equals, text.size())));
+        const bool words = std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '_' || c == ' ';
+        });
+        if (equals == std::string::npos || name.empty() || !words)
+            throw UsageError("--type " + text,
+                             "NAME=TYPE must be the name a source uses, =, and the integer type "
+                             "it stands for, such as U16=\"unsigned short\"");
+        const std::string type = TypeWords(text.substr(equals + 1));
+        if (const auto why = WhyNotAnIntegerType(type))
+            throw UsageError("--type " + text, *why);
+        for (const auto& [given, as] : types)
+            if (given == name && as != type)
+                throw UsageError("--type " + text,
+                                 name + " is given twice, as " + as + " and " + type);
+        types.emplace_back(name, type);
+    }
+    return types;
+}
+
+// --interleave N:I: integer I of every N, I counted from 0.
+void TakeInterleave(const TCommandLine& line, TSourceReading& reading)
+{
+    const auto text = line.Word("--interleave");
+    if (!text)
+        return;
+    const auto colon = text->find(':');
+    const auto whole = [](const std::string& digits) {
+        return !digits.empty() && digits.size() < 4 &&
+               digits.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (colon != std::string::npos && whole(text->substr(0, colon)) &&
+        whole(text->substr(colon + 1))) {
+        reading.Every = std::stoi(text->substr(0, colon));
+        reading.Keep = std::stoi(text->substr(colon + 1));
+        if (reading.Every >= 1 && reading.Every <= MaxInterleave && reading.Keep < reading.Every)
+            return;
+    }
+    throw UsageError("--interleave " + *text,
+                     "N:I must be N, a whole number from 1 to " + std::to_string(MaxInterleave) +
+                         ", then : and I, from 0 to N - 1 (2:1 keeps the second of each pair)");
+}
+
+TSourceReading ReadingOf(const TCommandLine& line)
+{
+    TSourceReading reading;
+    reading.Name = line.Word("--name");
+    reading.BigEndian = line.Flag("--big-endian");
+    TakeInterleave(line, reading);
+    reading.Types = TypeOptions(line);
+    reading.FileName = line.File(0);
+    return reading;
+}
+
+// The sprites the array holds, checked against the grid before anything is written.
+int SpritesIn(const TSourceArray& array, const TSpriteGrid& grid, int rows, int first,
+              const std::string& sourceName, bool tiles)
+{
+    const std::string what = array.Name.empty() ? "the data" : array.Name;
+    const std::string noun = tiles ? "tile" : "sprite";
+    const std::size_t spriteBytes = static_cast<std::size_t>(rows) * grid.RowBytes();
+    const std::size_t size = array.Bytes.size();
+    if (size == 0 || size % spriteBytes != 0)
+        throw InputError(InputName(sourceName),
+                         what + " holds " + Counted(size, "byte") + ", not whole " + noun +
+                             "s of " + Counted(static_cast<std::size_t>(rows), "row") + " of " +
+                             Counted(grid.RowBytes(), "byte") + " (" + std::to_string(spriteBytes) +
+                             " each; --rows N sets the rows of a " + noun + ")");
+    const auto count = static_cast<int>(size / spriteBytes);
+    if (first + count > grid.Cells())
+        throw InputError(InputName(sourceName),
+                         what + " holds " + Counted(static_cast<std::size_t>(count), noun) +
+                             ", but only " + std::to_string(grid.Cells() - first) + " fit from " +
+                             noun + " " + std::to_string(first) + " on" +
+                             (tiles ? "" : " (a grid of " + std::to_string(grid.Cells()) + ")") +
+                             "; nothing was written");
+    return count;
 }
 
 } // namespace
 
 int FromSource(const TArguments& args, std::ostream& out)
 {
+    TOptionSpec type{"--type", TOptionSpec::Word, "NAME=TYPE", 0, 0, {}};
+    type.Repeats = true;
     const TCommandLine line(args, 1, "fromsrc",
                             {{"--name", TOptionSpec::Word, "IDENT", 0, 0, {}},
-                             {"--rows", TOptionSpec::Number, "N", 1, TileSize, {}},
-                             {"--first", TOptionSpec::Number, "T", 0, TileCount - 1, {}}});
+                             {"--sprite", TOptionSpec::Word, "WxH", 0, 0, {}},
+                             {"--rows", TOptionSpec::Word, "N", 0, 0, {}},
+                             {"--first", TOptionSpec::Word, "T", 0, 0, {}},
+                             {"--big-endian", TOptionSpec::Flag, "", 0, 0, {}},
+                             {"--interleave", TOptionSpec::Word, "N:I", 0, 0, {}},
+                             type});
     line.ExpectFiles({"SOURCE", "BANK"});
     const std::string& sourceName = line.File(0);
     const std::string& bankName = line.File(1);
     if (bankName == "-")
         throw UsageError("-", "BANK is read and written, so it must be a file");
+    const auto sprites = SpriteOption(line);
+    const TSpriteGrid grid = sprites.value_or(TSpriteGrid{});
+    const int rows = line.Word("--rows")
+                         ? NumberArgument("--rows", "N", line.Word("--rows"), 1, grid.Height)
+                         : grid.Height;
+    const int first = line.Word("--first")
+                          ? NumberArgument("--first", sprites ? "K" : "T", line.Word("--first"), 0,
+                                           grid.Cells() - 1)
+                          : 0;
+    const TSourceReading reading = ReadingOf(line);
     TBankToRewrite bank = ReadBankToRewrite(bankName, "fromsrc", true);
-    const TSourceArray array =
-        Decoded(ReadSourceArray(SourceText(sourceName), line.Word("--name")), sourceName);
+    const std::vector<std::uint8_t> text = SourceText(sourceName);
+    const TSourceArray array = Decoded(
+        ReadSourceArray(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                        reading),
+        sourceName);
 
-    const int rows = line.Number("--rows").value_or(TileSize);
-    const int first = line.Number("--first").value_or(0);
-    const std::size_t tileBytes = static_cast<std::size_t>(rows) * 4;
-    const std::string what = array.Name.empty() ? "the data" : array.Name;
-    const std::size_t size = array.Bytes.size();
-    if (size == 0 || size % tileBytes != 0)
-        throw InputError(InputName(sourceName), what + " holds " + std::to_string(size) +
-                                                    " bytes, not whole tiles of " +
-                                                    std::to_string(rows) + " rows of 4 bytes (" +
-                                                    std::to_string(tileBytes) +
-                                                    " each; --rows N sets the rows of a tile)");
-    const int count = static_cast<int>(size / tileBytes);
-    if (first + count > TileCount)
-        throw InputError(InputName(sourceName),
-                         what + " holds " + std::to_string(count) + " tiles, but only " +
-                             std::to_string(TileCount - first) + " fit from tile " +
-                             std::to_string(first) + " on; nothing was written");
-    PlaceTiles(array.Bytes, rows, first, bank.Bank);
-    WriteBankRecords(bankName, bank.Bank, std::max(bank.Records, first + count), out);
+    const int count = SpritesIn(array, grid, rows, first, sourceName, !sprites);
+    TTilesImage image{};
+    PackBank(bank.Bank, image);
+    PlaceSprites(array.Bytes, grid, first, rows, image);
+    UnpackBank(image, bank.Bank);
+    int records = bank.Records;
+    for (int k = first; k < first + count; ++k)
+        records = std::max(records, grid.LastTile(k) + 1);
+    WriteBankRecords(bankName, bank.Bank, records, out);
     return 0;
 }

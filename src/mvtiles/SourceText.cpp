@@ -38,7 +38,7 @@ std::optional<std::string> WhyUnusable(const std::string& identifier)
     if (const auto why = WhyReserved(identifier))
         return identifier + " is " + *why;
     // A constant named after the array may fall under one of C's kept prefixes (SIG_, LC_...).
-    for (const char* suffix : {"_TILES", "_mask", "_WIDTH", "_HEIGHT"})
+    for (const char* suffix : {"_TILES", "_SPRITES", "_mask", "_WIDTH", "_HEIGHT"})
         if (const auto why = WhyReserved(identifier + suffix))
             return identifier + suffix + " is " + *why;
     return std::nullopt;
@@ -61,6 +61,11 @@ std::string IdentifierFrom(const std::string& fileName, const std::string& fallb
         return word;
     const std::string prefixed = fallback + "_" + word;
     return WhyUnusable(prefixed) ? fallback : prefixed;
+}
+
+std::string Counted(std::size_t count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 std::string CommentText(const std::string& text)

@@ -2,6 +2,7 @@
 // byte arrays in C and in assembler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +12,8 @@
 // letters, digits and "_".
 bool IsIdentifier(const std::string& word);
 // Why the identifier cannot name a source's array, or the constants and arrays named after it
-// (IDENT_TILES, IDENT_mask, IDENT_WIDTH, IDENT_HEIGHT), in C and in assembler; nullopt when
-// it can.
+// (IDENT_TILES, IDENT_SPRITES, IDENT_mask, IDENT_WIDTH, IDENT_HEIGHT), in C and in assembler;
+// nullopt when it can.
 std::optional<std::string> WhyUnusable(const std::string& identifier);
 // An identifier made from a file's name without its folder and extension, behind the prefix
 // `fallback` + "_" when it is unusable as it is; `fallback` when none can be made (standard
@@ -23,6 +24,9 @@ std::string IdentifierFrom(const std::string& fileName, const std::string& fallb
 // (any control character) broken up or replaced, so a file's name can stand in a comment of
 // either language.
 std::string CommentText(const std::string& text);
+
+// "1 byte", "2 bytes": a count and its noun, which takes an "s" when the count is not 1.
+std::string Counted(std::size_t count, const std::string& noun);
 
 enum class TSourceFormat
 {

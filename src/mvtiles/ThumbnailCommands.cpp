@@ -44,8 +44,9 @@ TBank LoadSavedBank(const std::string& name)
         throw InputError(InputName(name), "not a tiles bank: more than 8192 bytes");
     if (bytes.empty() || bytes.size() % TileRecordBytes != 0)
         throw InputError(InputName(name), "not a tiles bank: " + std::to_string(bytes.size()) +
-                                              " bytes, where the editor writes whole 64-byte "
-                                              "tile records");
+                                              (bytes.size() == 1 ? " byte" : " bytes") +
+                                              ", where the editor writes whole 64-byte tile "
+                                              "records");
     return BankFromBytes(bytes);
 }
 

@@ -160,8 +160,9 @@ TReadResult<TScreen> ReadBsave(const std::vector<std::uint8_t>& bytes, const THe
     if (!longer || !(how == TScreenBytes::ScreenMemory || savedLonger)) {
         const std::string other = OtherMode(header.Address, header.Length);
         if (!other.empty())
-            return TRefusal{"a BSAVE file of " + std::to_string(header.Length) + " bytes at " +
-                            Address(header) + ", which seems to be " + other + NotTheScreen +
+            return TRefusal{"a BSAVE file of " + std::to_string(header.Length) +
+                            (header.Length == 1 ? " byte" : " bytes") + " at " + Address(header) +
+                            ", which seems to be " + other + NotTheScreen +
                             (longer ? "; if it is a CGA screen saved with extra bytes, --format "
                                       "bsave reads its first 16 KiB as one"
                                     : "")};

@@ -1,49 +1,8 @@
 // mvtiles fromsrc: byte arrays of C and assembler sources, in the forms games write them, read
 // into a bank; tosrc's own output read back byte for byte; masks against a reference.
-#include "MvtilesFixture.h"
-
-#include <fstream>
+#include "MvtilesSourceFixture.h"
 
 namespace {
-
-class MvtilesFromSource : public Mvtiles
-{
-protected:
-    void WriteText(const std::string& name, const std::string& text)
-    {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-
-    // Tile records of the given rows (4 bytes each), black below them: what a bank holds.
-    static std::vector<std::uint8_t> Records(const std::vector<std::vector<std::uint8_t>>& tiles)
-    {
-        std::vector<std::uint8_t> bytes;
-        for (const auto& rows : tiles) {
-            std::vector<std::uint8_t> record(TileRecordBytes, 0);
-            std::copy(rows.begin(), rows.end(), record.begin());
-            bytes.insert(bytes.end(), record.begin(), record.end());
-        }
-        return bytes;
-    }
-};
-
-struct SourceCase
-{
-    const char* Name;
-    std::string Source;
-    std::vector<std::string> Options;
-    std::vector<std::vector<std::uint8_t>> Tiles; // each tile's rows as read
-};
-
-void PrintTo(const SourceCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
-class MvtilesSourceForms : public MvtilesFromSource,
-                           public ::testing::WithParamInterface<SourceCase>
-{
-};
 
 const std::vector<std::uint8_t> Four1B = {0x1B, 0x1B, 0x1B, 0x1B};
 
@@ -169,33 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "spr: db 1, 2, 3, 4\n  mov ax, 5\n  db 9, 9, 9, 9\n",
                    {"--rows", "1"},
                    {{1, 2, 3, 4}}},
+        SourceCase{"AsmBytesChosenBeforeTheLabelAfterThem",
+                   "a: dw 1\nt:\n  db 1, 2, 3, 4\nm db 5\n",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}},
         SourceCase{"AsmWordsBeforeTheBytes",
                    "pal: dw 1, 2\nspr: db -1, -128, 0, 255\n",
                    {"--rows", "1"},
-                   {{0xFF, 0x80, 0x00, 0xFF}}}),
+                   {{0xFF, 0x80, 0x00, 0xFF}}},
+        // Numbers run on across the elements they fill, and a list in braces fills one.
+        SourceCase{"CNumbersAndListsMixedAsCLaysThem",
+                   "unsigned char s[4][2] = {1, 2, {3}, 4, 5};",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 0}, {4, 5, 0, 0}}},
+        SourceCase{"CBracesAroundANumber",
+                   "unsigned char s[4] = {{1}, 2, {3}, 4};",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}},
+        SourceCase{"CSizesFromMacrosTakenFromTheLists",
+                   "#define N 2\n#define M 2\nunsigned char s[N][M] = {{1, 2}, {3, 4}};",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}},
+        SourceCase{"CAttributesAndMacrosAroundTheName",
+                   "const uint8_t __attribute__((section(\".rodata\"))) s[4] PROGMEM\n"
+                   "    __attribute__((aligned(2))) = {1, 2, 3, 4};",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}}),
     CaseName());
-
-namespace {
-
-struct SourceError
-{
-    const char* Name;
-    std::string Source;
-    std::vector<std::string> Options;
-    std::string Line; // standard error without "mvtiles: " and the newline
-};
-
-void PrintTo(const SourceError& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
-class MvtilesSourceErrors : public MvtilesFromSource,
-                            public ::testing::WithParamInterface<SourceError>
-{
-};
-
-} // namespace
 
 // Refused in one line with the reason; the bank stays as it was.
 TEST_P(MvtilesSourceErrors, NameTheProblemAndWriteNothing)
@@ -252,21 +211,58 @@ INSTANTIATE_TEST_SUITE_P(
         SourceError{"NoArray",
                     "int x = 5;\n",
                     {},
-                    "no array found: neither a C array with a { } "
-                    "list of numbers nor assembler data lines (db, "
-                    ".byte)"},
+                    "no array found: neither a C array with a { } list of numbers nor "
+                    "assembler data lines (db, dw, .byte)"},
         SourceError{"NoArrayOfThatName",
                     "unsigned char a[] = {1, 2, 3, 4};\nunsigned char b[] = {1, 2, 3, 4};\n",
                     {"--name", "c"},
                     "no array named c; its arrays: a, b"},
-        SourceError{"NamedArrayNotOfBytes",
-                    "unsigned short pal[] = {1, 2};",
-                    {"--name", "pal"},
-                    "pal is an array of unsigned short, not of bytes"},
-        SourceError{"NoArrayOfBytes",
-                    "static const int a[] = {1};\nunsigned short pal[] = {1, 2};",
+        SourceError{"ListsOfDifferentLengths",
+                    "unsigned char s[][N] = {{1, 2}, {3}};",
+                    {"--rows", "1"},
+                    "line 1: lists of different lengths and no number for their size (in s)"},
+        SourceError{"NamedButOnlyDeclared",
+                    "extern const unsigned char bank[128];\nconst unsigned char t[4] = {1};",
+                    {"--name", "bank"},
+                    "bank is only declared here, with no numbers; read the file that defines "
+                    "it instead"},
+        // The faults of the reader before: a message cut at a NUL, bytes that a terminal
+        // obeys, a negative size taken as none, a count of one in the plural.
+        SourceError{"NulByteInAList",
+                    std::string("unsigned char s[] = {1, \0, 2};", 30),
+                    {"--rows", "1"},
+                    "line 1: \\x00 is not a number (only plain numbers are read) (in s)"},
+        SourceError{"ControlCharactersShownEscaped",
+                    "unsigned char s[] = {1, \x1b[2J};",
+                    {"--rows", "1"},
+                    "line 1: \\x1b is not a number (only plain numbers are read) (in s)"},
+        SourceError{"AsmLabelOfControlCharacters",
+                    "\x1b[2J\x07\x9b: db 1, 2, 3, 4\ncaf\xc3\xa9\xc2\x9b: db 1, 2\n",
+                    {"--name", "x"},
+                    "no array named x; its arrays: \\x1b[2J\\x07\\x9b, caf\xc3\xa9\\xc2\\x9b"},
+        SourceError{
+            "ALineOfItsOwnInAValue",
+            "spr: db 1, 2\r\x7f, 3\n",
+            {},
+            "line 1: 2\\x0d\\x7f is not a number (0x1B, $1B, 1Bh, 00011011b or 27) (in spr)"},
+        SourceError{"AsmHexOfSixteenDigits",
+                    "spr: db $FFFFFFFFFFFFFFFF, 1, 2, 3\n",
+                    {"--rows", "1"},
+                    "line 1: $FFFFFFFFFFFFFFFF is beyond a byte (-128 to 255) (in spr)"},
+        SourceError{"AsmLongDecimal",
+                    "spr: dw 123456789012345678901234567890\n",
+                    {"--rows", "1"},
+                    "line 1: 123456789012345678901234567890 is beyond a 2-byte integer (-32768 "
+                    "to 65535) (in spr)"},
+        SourceError{"NegativeSize",
+                    "unsigned char s[-1] = {1, 2, 3, 4};",
+                    {"--rows", "1"},
+                    "line 1: -1 is no size for an array (it holds 0 or more elements) (in s)"},
+        SourceError{"OneByte",
+                    "unsigned char s[1] = {1};",
                     {},
-                    "no array of bytes: a is an array of int, not of bytes, nor are the others"},
+                    "s holds 1 byte, not whole tiles of 16 rows of 4 bytes (64 each; --rows N "
+                    "sets the rows of a tile)"},
         SourceError{"TooManyTilesFromT",
                     "unsigned char s[] = {1, 2, 3, 4, 5, 6, 7, 8};",
                     {"--rows", "1", "--first", "127"},
@@ -278,7 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 namespace {
-
 struct SourceRoundTrip
 {
     const char* Name;
@@ -358,13 +353,22 @@ TEST_F(MvtilesFromSource, MaskMatchesItsPixels)
     }
 }
 
-// The header declares the arrays and holds none, so it is no source of tiles.
-TEST_F(MvtilesFromSource, HeaderHoldsNoArray)
+// The header declares the arrays and holds none, so it is no source of tiles: the message
+// says so and names the file tosrc writes beside it.
+TEST_F(MvtilesFromSource, HeaderHoldsOnlyDeclarations)
 {
     WriteBytes("bank.cga", BankFile(PatternBank(), 2));
-    ASSERT_EQ(Run({"tosrc", "bank.cga", "bank.h", "--format", "h"}), ExitOk);
-    EXPECT_EQ(Run({"fromsrc", "bank.h", "back.cga"}), ExitBadInput);
-    EXPECT_EQ(err.str(), "mvtiles: bank.h: no array found: neither a C array with a { } list of "
-                         "numbers nor assembler data lines (db, .byte)\n");
-    EXPECT_FALSE(Exists("back.cga"));
+    for (const std::string header : {"bank.h", "BANK.H"}) {
+        ASSERT_EQ(Run({"tosrc", "bank.cga", header}), ExitOk);
+        EXPECT_EQ(Run({"fromsrc", header, "back.cga"}), ExitBadInput);
+        const std::string beside = header == "bank.h" ? "bank.c" : "BANK.C";
+        EXPECT_EQ(err.str(), "mvtiles: " + header +
+                                 ": only declarations, no array with its numbers (bank is "
+                                 "declared extern); read " +
+                                 beside + " instead\n");
+        EXPECT_FALSE(Exists("back.cga"));
+    }
+    ASSERT_EQ(Run({"tosrc", "bank.cga", "bank.c"}), ExitOk);
+    ASSERT_EQ(Run({"fromsrc", "bank.c", "back.cga"}), ExitOk) << err.str();
+    EXPECT_EQ(ReadBytes("back.cga"), BankFile(PatternBank(), 2));
 }

@@ -1,0 +1,146 @@
+// C tokens: words, numbers, quoted text and punctuation, one at a time.
+#include "mvtiles/CSourceTokens.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool IsWordStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool Opens(const TCToken& t)
+{
+    return t.Is('(') || t.Is('[') || t.Is('{');
+}
+
+bool Closes(const TCToken& t)
+{
+    return t.Is(')') || t.Is(']') || t.Is('}');
+}
+
+} // namespace
+
+TCTokens::TCTokens(std::string_view text) : text(text)
+{
+    current = SkipSpaceAndComments() ? Next() : TCToken{TCToken::End, {}, line};
+}
+
+TCToken TCTokens::Take()
+{
+    const TCToken taken = current;
+    if (!AtEnd())
+        current = SkipSpaceAndComments() ? Next() : TCToken{TCToken::End, {}, line};
+    return taken;
+}
+
+void TCTokens::SkipGroup()
+{
+    int depth = 0;
+    do {
+        depth += Opens(current);
+        depth -= Closes(current);
+        Take();
+    } while (depth > 0 && !AtEnd());
+}
+
+bool TCTokens::SkipSpaceAndComments()
+{
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++line;
+            ++at;
+            lineStart = true;
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            ++at;
+        } else if (text.substr(at, 2) == "/*") {
+            const auto end = text.find("*/", at + 2);
+            const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                text.begin() + static_cast<std::ptrdiff_t>(stop),
+                                                '\n'));
+            at = stop;
+        } else if (text.substr(at, 2) == "//" || (c == '#' && lineStart)) {
+            SkipLine();
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCTokens::SkipLine()
+{
+    while (at < text.size() && text[at] != '\n') {
+        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '\n') {
+            ++line;
+            ++at;
+        }
+        ++at;
+    }
+}
+
+TCToken TCTokens::Next()
+{
+    lineStart = false;
+    const std::size_t start = at;
+    const char c = text[at];
+    TCToken::TKind kind = TCToken::Punct;
+    if (IsWordStart(c)) {
+        kind = TCToken::Word;
+        while (at < text.size() && IsWordChar(text[at]))
+            ++at;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        kind = TCToken::Number;
+        while (at < text.size() && (IsWordChar(text[at]) || text[at] == '.'))
+            ++at;
+    } else if (c == '"' || c == '\'') {
+        kind = TCToken::Quoted;
+        ++at;
+        while (at < text.size() && text[at] != c && text[at] != '\n')
+            at += text[at] == '\\' ? 2 : 1;
+        at = std::min(at + 1, text.size());
+    } else {
+        ++at;
+    }
+    return TCToken{kind, text.substr(start, at - start), line};
+}
+
+std::optional<long long> IntegerValue(std::string_view text)
+{
+    while (!text.empty() && std::strchr("uUlL", text.back()) != nullptr)
+        text.remove_suffix(1);
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        base = 16, text.remove_prefix(2);
+    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B'))
+        base = 2, text.remove_prefix(2);
+    else if (text.size() > 1 && text[0] == '0')
+        base = 8, text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    bool far = false;
+    for (const char c : text) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : std::isxdigit(static_cast<unsigned char>(c))
+                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                              : 99;
+        if (digit >= base)
+            return std::nullopt;
+        // Past any 4-byte integer or size, the digits are still checked but no longer counted.
+        far = far || value > (1LL << 40);
+        if (!far)
+            value = value * base + digit;
+    }
+    return value;
+}
