@@ -4,7 +4,7 @@
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/Warnings.h"
 #include "pictures/BsaveScreen.h"
-#include "pictures/CgaPcx.h"
+#include "pictures/PcxDecoder.h"
 #include "pictures/PictureLibrary.h"
 
 #include <algorithm>
@@ -142,29 +142,35 @@ TPixels LibraryPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat for
     return pixels;
 }
 
-// A CGA PCX in its header's colours, or, when it has none, in the adapter's colour numbers.
-TPixels CgaPcxPixels(const std::vector<std::uint8_t>& bytes, const std::string& name)
+// A picture of our own decoders: palette entries and colours as the file gives them, colour
+// numbers as the adapter shows them, unset pixels transparent.
+TPixels OwnDecoderPixels(const TReadResult<TDecodedPicture>& decoded, const std::string& name)
 {
-    auto read = ReadCgaPcx(bytes);
-    if (auto* error = std::get_if<std::string>(&read))
-        throw InputError(name, *error);
-    const TCgaPcx& picture = std::get<TCgaPcx>(read);
-    TPixels pixels{MakeImage(picture.Width, picture.Height, 0),
-                   std::vector<std::uint8_t>(picture.Entries.size(), 255)};
-    for (std::size_t i = 0; i < picture.Entries.size(); ++i)
-        pixels.Image.Pixels[i] = picture.Colors ? (*picture.Colors)[picture.Entries[i]]
-                                                : NumberedColor(picture.Entries[i]);
+    if (const auto* refusal = std::get_if<TRefusal>(&decoded))
+        throw InputError(name, refusal->Message);
+    const TDecodedPicture& picture = std::get<TDecodedPicture>(decoded);
+    const TPictureArea& frame = picture.Frame;
+    TPixels pixels{MakeImage(frame.Width, frame.Height, 0),
+                   std::vector<std::uint8_t>(PixelCount(frame.Width, frame.Height), 255)};
+    for (std::size_t i = 0; i < pixels.Alpha.size(); ++i) {
+        TRgba colour{};
+        if (picture.Form == TPixelForm::Colors)
+            colour = picture.Colors[i];
+        else if (picture.Form == TPixelForm::Palette)
+            colour = picture.Palette[picture.Indices[i]];
+        pixels.Image.Pixels[i] = picture.Form == TPixelForm::Numbers
+                                     ? NumberedColor(picture.Indices[i])
+                                     : RGBColor(colour.R, colour.G, colour.B);
+        pixels.Alpha[i] = !picture.Unset.empty() && picture.Unset[i] ? 0 : colour.A;
+    }
     return pixels;
 }
 
 TPixels DecodedPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat format,
-                      const std::string& name)
+                      const TPictureLimits& limits, const std::string& name)
 {
-    if (format == TPictureFormat::Pcx && IsCgaPcx(bytes))
-        return CgaPcxPixels(bytes, name);
     if (format == TPictureFormat::Pcx)
-        if (const auto blackAndWhite = PcxInBlackAndWhite(bytes))
-            return LibraryPixels(*blackAndWhite, format, name);
+        return OwnDecoderPixels(DecodePcx(bytes, limits), name);
     if (format != TPictureFormat::Png)
         return LibraryPixels(bytes, format, name);
     TPixels pixels;
@@ -299,7 +305,7 @@ TLoadedPicture LoadPicture(const std::string& fileName, const TPictureLimit& lim
     if (header.Format == TPictureFormat::Bsave) {
         pixels.Image = ScreenImage(bytes, false, name);
     } else {
-        pixels = DecodedPixels(bytes, header.Format, name);
+        pixels = DecodedPixels(bytes, header.Format, {limit.Width, limit.Height, limit.What}, name);
         const TPictureArea& area = header.Decoded;
         if (pixels.Image.Width != area.Width || pixels.Image.Height != area.Height)
             throw InputError(name, "damaged " + std::string(PictureFormatName(header.Format)) +

@@ -1,8 +1,8 @@
 // Picture signatures and the sizes in their headers.
 #include "pictures/PictureFormats.h"
 
-#include "pictures/CgaPcx.h"
 #include "pictures/ImageFile.h"
+#include "pictures/PcxDecoder.h"
 
 #include <algorithm>
 
@@ -32,7 +32,6 @@ public:
         return true;
     }
     std::size_t Size() const { return bytes.size(); }
-    const std::vector<std::uint8_t>& Bytes() const { return bytes; }
 
 private:
     const std::vector<std::uint8_t>& bytes;
@@ -116,27 +115,12 @@ TPictureHeader Gif(const TBytes& b)
     return header;
 }
 
-// ZSoft's PCX: a 128-byte header with the corners of the picture, the bits a pixel in each
-// plane and the count of planes.
-TPictureHeader Pcx(const TBytes& b)
+// A header read by the decoder of its format, with its refusal as the problem.
+TPictureHeader FromDecoder(TPictureFormat format, const TReadResult<TPictureHeader>& read)
 {
-    const long width = static_cast<long>(b.Le16(8)) - static_cast<long>(b.Le16(4)) + 1;
-    const long height = static_cast<long>(b.Le16(10)) - static_cast<long>(b.Le16(6)) + 1;
-    const unsigned bits = b.At(3);
-    const unsigned planes = b.At(65);
-    const bool readable = (bits == 1 && planes >= 1 && planes <= 4) ||
-                          (bits == 8 && (planes == 1 || planes == 3)) || (bits == 2 && planes == 1);
-    std::string problem;
-    if (!b.Has(128))
-        problem = "damaged PCX picture: its header is cut short";
-    else if (!readable)
-        problem = "a PCX picture of " + std::to_string(bits) + " bits a pixel in " +
-                  std::to_string(planes) + (planes == 1 ? " plane" : " planes") +
-                  ", a form mvtiles does not read";
-    else if (bits == 1 && planes > 1 && !PcxHeaderHoldsColors(b.Bytes()))
-        problem = "a PCX picture of " + std::to_string(planes) +
-                  " planes whose header holds no colours for them";
-    return Header(TPictureFormat::Pcx, width, height, problem);
+    if (const auto* refusal = std::get_if<TRefusal>(&read))
+        return TPictureHeader{format, 0, 0, 1, {}, refusal->Message};
+    return std::get<TPictureHeader>(read);
 }
 
 // An IFF file: "FORM", its length, "ILBM" (planes, as Deluxe Paint saves) or "PBM " (a byte
@@ -202,7 +186,7 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
     if (b.Text(0, "FORM") && (b.Text(8, "ILBM") || b.Text(8, "PBM ")))
         return Lbm(b);
     if (IsPcx(b))
-        return Pcx(b);
+        return FromDecoder(TPictureFormat::Pcx, ReadPcxHeader(bytes));
     if (b.At(0) == 0xFD && b.Has(7))
         return TPictureHeader{TPictureFormat::Bsave, 320, 200, 1, {0, 0, 320, 200}, ""};
     return TPictureHeader{};

@@ -275,8 +275,9 @@ std::string Patched(const std::string& file, int offset, const std::string& octa
 INSTANTIATE_TEST_SUITE_P(
     Cases, MvtilesPictureRefusal,
     ::testing::Values(
-        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 3, "004"),
-                       "a PCX picture of 4 bits a pixel in 1 plane, a form mvtiles does not read"},
+        // Planes at byte 65 of a PCX.
+        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 65, "002"),
+                       "a PCX picture of 2 bits a pixel in 2 planes, a form mvtiles does not read"},
         PictureRefusal{"CgaPcxCutShort", "head -c 128 cga.pcx > bad",
                        "damaged PCX picture: its pixels end after 0 of 128 rows"},
         // BMHD's masking byte: 1, a mask plane after each row's planes.
