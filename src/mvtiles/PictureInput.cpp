@@ -4,6 +4,7 @@
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/Warnings.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/LbmDecoder.h"
 #include "pictures/PcxDecoder.h"
 #include "pictures/PictureLibrary.h"
 
@@ -171,6 +172,8 @@ TPixels DecodedPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat for
 {
     if (format == TPictureFormat::Pcx)
         return OwnDecoderPixels(DecodePcx(bytes, limits), name);
+    if (format == TPictureFormat::Lbm)
+        return OwnDecoderPixels(DecodeLbm(bytes, limits), name);
     if (format != TPictureFormat::Png)
         return LibraryPixels(bytes, format, name);
     TPixels pixels;

@@ -2,6 +2,7 @@
 #include "pictures/PictureFormats.h"
 
 #include "pictures/ImageFile.h"
+#include "pictures/LbmDecoder.h"
 #include "pictures/PcxDecoder.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ public:
     std::int32_t Le32(std::size_t i) const
     {
         return static_cast<std::int32_t>(Le16(i) | static_cast<std::uint32_t>(Le16(i + 2)) << 16);
-    }
-    unsigned Be16(std::size_t i) const { return At(i) << 8 | At(i + 1); }
-    std::uint32_t Be32(std::size_t i) const
-    {
-        return static_cast<std::uint32_t>(Be16(i)) << 16 | Be16(i + 2);
     }
     bool Text(std::size_t i, const char* text) const
     {
@@ -123,25 +119,6 @@ TPictureHeader FromDecoder(TPictureFormat format, const TReadResult<TPictureHead
     return std::get<TPictureHeader>(read);
 }
 
-// An IFF file: "FORM", its length, "ILBM" (planes, as Deluxe Paint saves) or "PBM " (a byte
-// a pixel), then chunks; BMHD gives the size and whether a mask plane follows each row.
-TPictureHeader Lbm(const TBytes& b)
-{
-    for (std::size_t at = 12; b.Has(at + 8);) {
-        const std::uint32_t length = b.Be32(at + 4);
-        if (b.Text(at, "BMHD")) {
-            const unsigned masking = b.At(at + 17);
-            return Header(TPictureFormat::Lbm, b.Be16(at + 8), b.Be16(at + 10),
-                          masking == 1 ? "an LBM picture with a mask plane, which mvtiles "
-                                         "does not read; save it with a transparent colour "
-                                         "instead"
-                                       : "");
-        }
-        at += 8 + static_cast<std::size_t>(length) + (length & 1);
-    }
-    return Header(TPictureFormat::Lbm, 0, 0, "damaged LBM picture: it has no BMHD header");
-}
-
 bool IsPcx(const TBytes& b)
 {
     const unsigned version = b.At(1);
@@ -184,7 +161,7 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
     if (b.Text(0, "GIF87a") || b.Text(0, "GIF89a"))
         return Gif(b);
     if (b.Text(0, "FORM") && (b.Text(8, "ILBM") || b.Text(8, "PBM ")))
-        return Lbm(b);
+        return FromDecoder(TPictureFormat::Lbm, ReadLbmHeader(bytes));
     if (IsPcx(b))
         return FromDecoder(TPictureFormat::Pcx, ReadPcxHeader(bytes));
     if (b.At(0) == 0xFD && b.Has(7))

@@ -280,12 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "a PCX picture of 2 bits a pixel in 2 planes, a form mvtiles does not read"},
         PictureRefusal{"CgaPcxCutShort", "head -c 128 cga.pcx > bad",
                        "damaged PCX picture: its pixels end after 0 of 128 rows"},
-        // BMHD's masking byte: 1, a mask plane after each row's planes.
-        PictureRefusal{"LbmWithAMaskPlane", Patched("planes.lbm", 29, "001"),
-                       "an LBM picture with a mask plane, which mvtiles does not read; save it "
-                       "with a transparent colour instead"},
+        // BMHD's masking byte: 1, a mask plane after each row's planes, which BODY lacks.
+        PictureRefusal{"LbmDeclaringAMaskPlaneItLacks", Patched("planes.lbm", 29, "001"),
+                       "damaged LBM picture: its BODY ends after 85 of 128 rows"},
         PictureRefusal{"LbmCutShort", "head -c 4000 planes.lbm > bad",
-                       "damaged or unsupported LBM picture: error reading BODY chunk"},
+                       "damaged LBM picture: its BODY ends after 59 of 128 rows"},
         PictureRefusal{"BmpCutShort", "head -c 8000 sheet.bmp > bad",
                        "damaged or unsupported BMP picture: Error reading from datastream"},
         PictureRefusal{"GifCutShort", "head -c 1000 sheet.gif > bad",
