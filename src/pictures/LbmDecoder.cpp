@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr std::size_t FormHeaderBytes = 12; // "FORM", its length, "ILBM" or "PBM "
 constexpr std::size_t BmhdBytes = 20;
 constexpr unsigned MaxPlanes = 8;
 constexpr unsigned MaskPlane = 1;        // masking: a mask plane follows each row's planes
@@ -174,6 +175,8 @@ void CompletePalette(TLbmLayout& layout)
 
 TReadResult<TLbmLayout> ReadLayout(std::span<const std::uint8_t> bytes)
 {
+    if (bytes.size() < FormHeaderBytes)
+        return Damaged("its FORM header is cut short");
     TByteReader in(bytes);
     TLbmLayout layout;
     const bool form = in.Text("FORM");

@@ -458,7 +458,9 @@ TEST_P(LbmRefusal, IsRefusedInOneLineBeforeItCostsMemory)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LbmRefusal,
     ::testing::Values(
-        TRefusalCase{"NotAForm", Cut(WriteLbm({}), 11),
+        TRefusalCase{"FormHeaderCutShort", Cut(WriteLbm({}), 11),
+                     "damaged LBM picture: its FORM header is cut short", true},
+        TRefusalCase{"NotAFormOfPictures", Form("ANIM", {}),
                      "damaged LBM picture: it is not a FORM of ILBM or PBM", true},
         TRefusalCase{"NoChunks", Cut(WriteLbm({}), 12),
                      "damaged LBM picture: it has no BMHD header", true},
