@@ -279,10 +279,39 @@ std::optional<TRefusal> MeasureBody(const TLbmLayout& layout)
     return std::nullopt;
 }
 
-// A row's pixels from its planes (or bytes), the pixels its mask plane leaves unset marked in
-// Unset and given entry 0; a pixel past the palette is refused.
+// The pixels the mask plane leaves unset: given entry 0 and marked in Unset, which is taken
+// when the first such pixel comes.
+void ApplyMask(std::span<const std::uint8_t> mask, std::size_t y, std::span<std::uint8_t> out,
+               std::span<std::uint8_t> rowUnset, TDecodedPicture& picture)
+{
+    if (!ApplyMaskRow(mask, out, rowUnset))
+        return;
+    if (picture.Unset.empty())
+        picture.Unset.resize(picture.Indices.size());
+    std::copy(rowUnset.begin(), rowUnset.end(),
+              picture.Unset.begin() + static_cast<std::ptrdiff_t>(y * out.size()));
+}
+
+// The first pixel of the row past the palette, refused; where the palette holds every number
+// the planes can make, no pixel can be.
+std::optional<TRefusal> PastThePalette(const TLbmLayout& layout, std::span<const std::uint8_t> out,
+                                       std::size_t y, const std::vector<TRgba>& palette)
+{
+    if (palette.size() >= std::size_t{1} << layout.Planes)
+        return std::nullopt;
+    for (std::size_t x = 0; x < out.size(); ++x)
+        if (out[x] >= palette.size())
+            return TRefusal{"pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") has palette index " + std::to_string(out[x]) + ", past the " +
+                            std::to_string(palette.size()) + " entries of its palette"};
+    return std::nullopt;
+}
+
+// A row's pixels from its planes (or bytes), its mask applied; a pixel past the palette is
+// refused.
 std::optional<TRefusal> UnpackRow(const TLbmLayout& layout, std::span<const std::uint8_t> row,
-                                  std::size_t y, TDecodedPicture& picture)
+                                  std::size_t y, std::span<std::uint8_t> rowUnset,
+                                  TDecodedPicture& picture)
 {
     const auto width = static_cast<std::size_t>(layout.Width);
     const std::span<std::uint8_t> out(picture.Indices.data() + y * width, width);
@@ -290,30 +319,20 @@ std::optional<TRefusal> UnpackRow(const TLbmLayout& layout, std::span<const std:
         UnpackPackedRow(row, 8, out);
     else
         UnpackPlanarRow(row, layout.PlaneBytes(), layout.Planes, out);
-    const std::uint8_t* mask = row.data() + layout.Planes * layout.PlaneBytes();
-    for (std::size_t x = 0; x < width; ++x) {
-        if (layout.HasMaskPlane() && !(mask[x / 8] >> (7 - x % 8) & 1)) {
-            if (picture.Unset.empty())
-                picture.Unset.resize(picture.Indices.size());
-            picture.Unset[y * width + x] = 1;
-            out[x] = 0;
-        } else if (out[x] >= picture.Palette.size()) {
-            return TRefusal{"pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") has palette index " + std::to_string(out[x]) + ", past the " +
-                            std::to_string(picture.Palette.size()) + " entries of its palette"};
-        }
-    }
-    return std::nullopt;
+    if (layout.HasMaskPlane())
+        ApplyMask(row.subspan(layout.Planes * layout.PlaneBytes()), y, out, rowUnset, picture);
+    return PastThePalette(layout, out, y, picture.Palette);
 }
 
 std::optional<TRefusal> DecodeRows(const TLbmLayout& layout, TDecodedPicture& picture)
 {
     picture.Indices.resize(PixelCount(picture.Width, picture.Height));
     std::vector<std::uint8_t> row(layout.RowBytes());
+    std::vector<std::uint8_t> rowUnset(layout.HasMaskPlane() ? picture.Width : 0);
     TBodyRows rows(layout.Body, layout.Compression == ByteRun1);
     for (std::size_t y = 0; y < static_cast<std::size_t>(layout.Height); ++y) {
         rows.Next(row.size(), row); // measured to be there
-        if (auto refusal = UnpackRow(layout, row, y, picture))
+        if (auto refusal = UnpackRow(layout, row, y, rowUnset, picture))
             return refusal;
     }
     return std::nullopt;

@@ -15,3 +15,8 @@ void UnpackPackedRow(std::span<const std::uint8_t> row, unsigned bits, std::span
 // row holds at least planes * planeBytes bytes, and a plane at least out.size() bits.
 void UnpackPlanarRow(std::span<const std::uint8_t> row, std::size_t planeBytes, unsigned planes,
                      std::span<std::uint8_t> out);
+
+// Where the first pixels.size() bits of `mask` are 0 (the leftmost pixel in the top bit), the
+// pixel becomes 0 and its `unset` byte 1, elsewhere 0; whether any bit is 0.
+bool ApplyMaskRow(std::span<const std::uint8_t> mask, std::span<std::uint8_t> pixels,
+                  std::span<std::uint8_t> unset);
