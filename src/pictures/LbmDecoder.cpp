@@ -92,19 +92,46 @@ void ReadCmap(std::span<const std::uint8_t> data, TLbmLayout& layout)
         layout.Palette.push_back(TRgba{data[3 * i], data[3 * i + 1], data[3 * i + 2], 255});
 }
 
+// The chunks before BODY that have been read.
+struct TChunksSeen
+{
+    bool Bmhd = false;
+    bool Cmap = false;
+};
+
+// What a chunk before BODY says, taken into the layout; a second BMHD or CMAP is refused.
+std::optional<TRefusal> TakeChunk(const std::string& name, std::span<const std::uint8_t> data,
+                                  TChunksSeen& seen, TLbmLayout& layout)
+{
+    if (name == "BMHD") {
+        if (seen.Bmhd)
+            return Damaged("it has a second BMHD header before its BODY");
+        if (data.size() < BmhdBytes)
+            return Damaged("its BMHD header is cut short");
+        seen.Bmhd = true;
+        ReadBmhd(data, layout);
+    } else if (name == "CMAP") {
+        if (seen.Cmap)
+            return Damaged("it has a second CMAP palette before its BODY");
+        seen.Cmap = true;
+        ReadCmap(data, layout);
+    } else if (name == "CAMG" && data.size() >= 4) {
+        layout.Modes = TByteReader(data).Be32();
+    }
+    return std::nullopt;
+}
+
 // The chunks up to BODY, each checked against the file; nothing after BODY's start is read.
 std::optional<TRefusal> ReadChunks(TByteReader& in, TLbmLayout& layout)
 {
-    bool bmhd = false;
-    bool cmap = false;
+    TChunksSeen seen;
     for (;;) {
         if (!in.Has(8))
-            return Damaged(bmhd ? "it ends before its BODY" : "it has no BMHD header");
-        const auto id = in.Take(4);
-        const std::string name = Name(id);
+            return Damaged(seen.Bmhd ? "it ends before its BODY" : "it has no BMHD header");
+        const std::string name = Name(in.Take(4));
         const std::uint32_t length = in.Be32();
         if (name == "BODY") {
-            if (!bmhd)
+            if (!seen.Bmhd)
                 return Damaged("its BODY comes before its BMHD header");
             layout.Body = in.Take(std::min<std::size_t>(length, in.Left()));
             return std::nullopt;
@@ -114,21 +141,8 @@ std::optional<TRefusal> ReadChunks(TByteReader& in, TLbmLayout& layout)
                            " bytes runs past the end of the file");
         const auto data = in.Take(length);
         in.Skip(length % 2 && in.Has(1) ? 1 : 0);
-        if (name == "BMHD") {
-            if (bmhd)
-                return Damaged("it has a second BMHD header before its BODY");
-            if (data.size() < BmhdBytes)
-                return Damaged("its BMHD header is cut short");
-            bmhd = true;
-            ReadBmhd(data, layout);
-        } else if (name == "CMAP") {
-            if (cmap)
-                return Damaged("it has a second CMAP palette before its BODY");
-            cmap = true;
-            ReadCmap(data, layout);
-        } else if (name == "CAMG" && data.size() >= 4) {
-            layout.Modes = TByteReader(data).Be32();
-        }
+        if (auto refusal = TakeChunk(name, data, seen, layout))
+            return refusal;
     }
 }
 
@@ -136,7 +150,8 @@ std::optional<TRefusal> FormRefusal(const TLbmLayout& layout)
 {
     if (layout.Chunky && layout.Planes != 8)
         return TRefusal{"a PBM picture of " + std::to_string(layout.Planes) +
-                        " bits a pixel, which mvtiles does not read"};
+                        (layout.Planes == 1 ? " bit" : " bits") +
+                        " a pixel, which mvtiles does not read"};
     if (layout.Planes < 1 || layout.Planes > MaxPlanes)
         return Unread("of " + std::to_string(layout.Planes) + " bit planes");
     if (layout.Modes & HoldAndModify)
@@ -161,12 +176,12 @@ void CompletePalette(TLbmLayout& layout)
     std::vector<TRgba>& palette = layout.Palette;
     if (!layout.Chunky && layout.Planes == HalfBrightPlanes && (layout.Modes & ExtraHalfBright) &&
         palette.size() >= HalfBrightBase) {
-        palette.resize(HalfBrightBase);
+        palette.resize(2 * HalfBrightBase);
         for (std::size_t i = 0; i < HalfBrightBase; ++i) {
             const TRgba& full = palette[i];
-            palette.push_back(TRgba{static_cast<std::uint8_t>(full.R / 2),
-                                    static_cast<std::uint8_t>(full.G / 2),
-                                    static_cast<std::uint8_t>(full.B / 2), 255});
+            palette[HalfBrightBase + i] =
+                TRgba{static_cast<std::uint8_t>(full.R / 2), static_cast<std::uint8_t>(full.G / 2),
+                      static_cast<std::uint8_t>(full.B / 2), 255};
         }
     }
     if (layout.Masking == TransparentEntry && layout.TransparentColor < palette.size())
