@@ -34,7 +34,8 @@ template <int Colours> TRgba Coloured(int x, int y)
 
 TRgba Mono(int x, int y)
 {
-    const bool black = (3 * x + 7 * y + (x / 5) * (y / 3)) % 5 < 2 || x >= 184;
+    // The last two columns are white, where a reader that drops the end of a row gave black.
+    const bool black = (3 * x + 7 * y + (x / 5) * (y / 3)) % 5 < 2 && x < 184;
     return black ? TRgba{0, 0, 0, 255} : TRgba{255, 255, 255, 255};
 }
 
