@@ -302,3 +302,32 @@ INSTANTIATE_TEST_SUITE_P(
                        "not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; a "
                        "screen dump without a header needs --format bsave)"}),
     CaseName());
+
+// A PCX row of ten pixels of colour 3 keeps its last two: the tile's first row is ff ff f0 00,
+// where the library once gave ff ff 00 00 for one bit a pixel.
+TEST_F(MvtilesPictures, PcxRowsThatDoNotFillWholeBytesKeepTheirLastPixels)
+{
+    for (const auto& [bits, lineBytes, palette, data] :
+         {std::tuple{1, 2, std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255},
+                     std::vector<std::uint8_t>{0xC1, 0xFF, 0xC1, 0xC0}},
+          {2, 4, std::vector<std::uint8_t>{},
+           std::vector<std::uint8_t>{0xC2, 0xFF, 0xC1, 0xF0, 0}}}) {
+        std::vector<std::uint8_t> pcx(128, 0);
+        pcx[0] = 10;
+        pcx[1] = 5;
+        pcx[2] = 1;
+        pcx[3] = static_cast<std::uint8_t>(bits);
+        pcx[8] = 9; // the last column
+        pcx[65] = 1;
+        pcx[66] = static_cast<std::uint8_t>(lineBytes);
+        std::copy(palette.begin(), palette.end(), pcx.begin() + 16);
+        pcx.insert(pcx.end(), data.begin(), data.end());
+        WriteBytes("ten.pcx", pcx);
+        ASSERT_EQ(Run({"slice", "ten.pcx", "ten.cga", "ten.map", "--pad"}), ExitOk) << err.str();
+        const auto bank = ReadBytes("ten.cga");
+        ASSERT_GE(bank.size(), 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(bank.begin(), bank.begin() + 4),
+                  (std::vector<std::uint8_t>{0xFF, 0xFF, 0xF0, 0x00}))
+            << bits << " bits a pixel";
+    }
+}
