@@ -3,6 +3,7 @@
 // half-bright mode, and hostile files refused in one line before they cost memory.
 #include "pictures/LbmDecoder.h"
 #include "CaseName.h"
+#include "DecoderTestSupport.h"
 #include "HeapPeak.h"
 #include "LbmWriter.h"
 
@@ -14,23 +15,14 @@ namespace {
 
 using namespace lbm_writer;
 
-const TPictureLimits CommandLimits{16384, 8192, "a 64-times sheet"};
-
 TDecodedPicture Decoded(const TBytes& file)
 {
-    auto read = DecodeLbm(file, CommandLimits);
-    if (auto* refusal = std::get_if<TRefusal>(&read)) {
-        ADD_FAILURE() << refusal->Message;
-        return {};
-    }
-    return std::get<TDecodedPicture>(read);
+    return DecodedOrFail(DecodeLbm, file);
 }
 
 std::string RefusalOf(const TBytes& file)
 {
-    auto read = DecodeLbm(file, CommandLimits);
-    const auto* refusal = std::get_if<TRefusal>(&read);
-    return refusal ? refusal->Message : "decoded";
+    return ::RefusalOf(DecodeLbm, file);
 }
 
 std::vector<TRgba> CmapEntries(std::size_t count)
@@ -51,17 +43,11 @@ void ExpectPixelsOf(const TLbmSpec& spec, const TDecodedPicture& picture)
     ASSERT_EQ(picture.Indices.size(), PixelCount(spec.Width, spec.Height));
     const bool masked = spec.Masking == 1;
     ASSERT_EQ(picture.Unset.size(), masked ? picture.Indices.size() : 0u);
-    int wrong = 0;
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * spec.Width + x);
-            const bool unset = masked && MaskedOut(spec, x, y);
-            const bool right = picture.Indices[i] == (unset ? 0 : Sample(spec, x, y)) &&
-                               (!masked || picture.Unset[i] == (unset ? 1 : 0));
-            if (!right && wrong++ < 3)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is wrong";
-        }
-    EXPECT_EQ(wrong, 0);
+    ExpectEveryPixel(spec.Width, spec.Height, [&](int x, int y, std::size_t i) {
+        const bool unset = masked && MaskedOut(spec, x, y);
+        return picture.Indices[i] == (unset ? 0 : Sample(spec, x, y)) &&
+               (!masked || picture.Unset[i] == (unset ? 1 : 0));
+    });
 }
 
 struct TForm
@@ -206,19 +192,6 @@ TEST(LbmDecoder, RefusesAPixelPastThePalette)
 
 namespace {
 
-struct TRefusalCase
-{
-    const char* Name;
-    TBytes File;
-    std::string Message;
-    bool InHeader = false; // known from the chunks before BODY, so the header reader refuses it
-};
-
-void PrintTo(const TRefusalCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class LbmRefusal : public ::testing::TestWithParam<TRefusalCase>
 {
 };
@@ -251,17 +224,7 @@ const TBytes Row16x4 = {0x07, 1, 2, 3, 4, 5, 6, 7, 8};
 
 TEST_P(LbmRefusal, IsRefusedInOneLineBeforeItCostsMemory)
 {
-    const TRefusalCase& c = GetParam();
-    std::string message;
-    const std::size_t peak = HeapPeakOf([&] { message = RefusalOf(c.File); });
-    EXPECT_EQ(message, c.Message);
-    EXPECT_LT(peak, 64u << 10);
-    const auto header = ReadLbmHeader(c.File);
-    const auto* refusal = std::get_if<TRefusal>(&header);
-    ASSERT_EQ(refusal != nullptr, c.InHeader);
-    if (refusal) {
-        EXPECT_EQ(refusal->Message, c.Message);
-    }
+    ExpectRefusedCheaply(GetParam(), DecodeLbm, ReadLbmHeader);
 }
 
 INSTANTIATE_TEST_SUITE_P(

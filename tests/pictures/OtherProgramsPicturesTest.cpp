@@ -1,6 +1,7 @@
 // PCX and LBM pictures as netpbm and ImageMagick write them (tests/pictures/files, README there),
 // read pixel for pixel against the reference pictures they were made from.
 #include "CaseName.h"
+#include "DecoderTestSupport.h"
 #include "pictures/LbmDecoder.h"
 #include "pictures/PcxDecoder.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-const TPictureLimits CommandLimits{16384, 8192, "a 64-times sheet"};
 
 std::vector<std::uint8_t> FileBytes(const std::string& name)
 {
@@ -97,18 +96,11 @@ TEST_P(OtherProgramsPicture, ReadsAsItsReference)
     ASSERT_EQ(picture.Height, c.Height);
     ASSERT_NE(picture.Form, TPixelForm::Numbers);
     ASSERT_EQ(picture.Unset.size(), c.Masked ? PixelCount(c.Width, c.Height) : 0u);
-    int wrong = 0;
-    for (int y = 0; y < c.Height; ++y)
-        for (int x = 0; x < c.Width; ++x) {
-            const auto i = static_cast<std::size_t>(y * c.Width + x);
-            const bool unset = c.Masked && MaskedOut(x, y);
-            const bool right = c.Masked && picture.Unset[i]
-                                   ? unset
-                                   : !unset && Shown(picture, i) == c.Reference(x, y);
-            if (!right && wrong++ < 3)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is wrong";
-        }
-    EXPECT_EQ(wrong, 0);
+    ExpectEveryPixel(c.Width, c.Height, [&](int x, int y, std::size_t i) {
+        const bool unset = c.Masked && MaskedOut(x, y);
+        return c.Masked && picture.Unset[i] ? unset
+                                            : !unset && Shown(picture, i) == c.Reference(x, y);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

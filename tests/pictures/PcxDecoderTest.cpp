@@ -3,6 +3,7 @@
 // and hostile files refused in one line before they cost memory.
 #include "pictures/PcxDecoder.h"
 #include "CaseName.h"
+#include "DecoderTestSupport.h"
 #include "HeapPeak.h"
 #include "PcxWriter.h"
 
@@ -14,24 +15,14 @@ namespace {
 
 using namespace pcx_writer;
 
-// The limits of the commands that read the largest pictures.
-const TPictureLimits CommandLimits{16384, 8192, "a 64-times sheet"};
-
 TDecodedPicture Decoded(const TBytes& file)
 {
-    auto read = DecodePcx(file, CommandLimits);
-    if (auto* refusal = std::get_if<TRefusal>(&read)) {
-        ADD_FAILURE() << refusal->Message;
-        return {};
-    }
-    return std::get<TDecodedPicture>(read);
+    return DecodedOrFail(DecodePcx, file);
 }
 
-std::string RefusalOf(const TBytes& file, const TPictureLimits& limits = CommandLimits)
+std::string RefusalOf(const TBytes& file)
 {
-    auto read = DecodePcx(file, limits);
-    const auto* refusal = std::get_if<TRefusal>(&read);
-    return refusal ? refusal->Message : "decoded";
+    return ::RefusalOf(DecodePcx, file);
 }
 
 // Every pixel of the decoded picture against the sample it was written from.
@@ -43,22 +34,15 @@ void ExpectPixelsOf(const TPcxSpec& spec, const TDecodedPicture& picture)
     const bool trueColour = spec.Bits == 8 && spec.Planes > 1;
     ASSERT_EQ(trueColour ? picture.Colors.size() : picture.Indices.size(),
               PixelCount(spec.Width, spec.Height));
-    int wrong = 0;
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * spec.Width + x);
-            const bool right = trueColour
-                                   ? picture.Colors[i] ==
-                                         TRgba{static_cast<std::uint8_t>(Sample(spec, x, y, 0)),
-                                               static_cast<std::uint8_t>(Sample(spec, x, y, 1)),
-                                               static_cast<std::uint8_t>(Sample(spec, x, y, 2)),
-                                               static_cast<std::uint8_t>(
-                                                   spec.Planes == 4 ? Sample(spec, x, y, 3) : 255)}
-                                   : picture.Indices[i] == Sample(spec, x, y);
-            if (!right && wrong++ < 3)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is wrong";
-        }
-    EXPECT_EQ(wrong, 0);
+    ExpectEveryPixel(spec.Width, spec.Height, [&](int x, int y, std::size_t i) {
+        const auto plane = [&](unsigned k) {
+            return static_cast<std::uint8_t>(Sample(spec, x, y, k));
+        };
+        return trueColour
+                   ? picture.Colors[i] == TRgba{plane(0), plane(1), plane(2),
+                                                spec.Planes == 4 ? plane(3) : std::uint8_t{255}}
+                   : picture.Indices[i] == Sample(spec, x, y);
+    });
 }
 
 struct TForm
@@ -251,20 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A file the decoder must refuse, made from a valid one, with the refusal it gives.
-struct TRefusalCase
-{
-    const char* Name;
-    TBytes File;
-    std::string Message;
-    bool InHeader = false; // known from the header alone, so the header reader refuses it too
-};
-
-void PrintTo(const TRefusalCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class PcxRefusal : public ::testing::TestWithParam<TRefusalCase>
 {
 };
@@ -351,17 +321,7 @@ const TBytes Cga = WritePcx(TPcxSpec{});
 // Each is refused with what it lacks or why, and costs kilobytes whatever size it declares.
 TEST_P(PcxRefusal, IsRefusedInOneLineBeforeItCostsMemory)
 {
-    const TRefusalCase& c = GetParam();
-    std::string message;
-    const std::size_t peak = HeapPeakOf([&] { message = RefusalOf(c.File); });
-    EXPECT_EQ(message, c.Message);
-    EXPECT_LT(peak, 64u << 10);
-    const auto header = ReadPcxHeader(c.File);
-    const auto* refusal = std::get_if<TRefusal>(&header);
-    ASSERT_EQ(refusal != nullptr, c.InHeader);
-    if (refusal) {
-        EXPECT_EQ(refusal->Message, c.Message);
-    }
+    ExpectRefusedCheaply(GetParam(), DecodePcx, ReadPcxHeader);
 }
 
 INSTANTIATE_TEST_SUITE_P(
