@@ -1,5 +1,5 @@
-// Pictures read by frompng, tile frompng and slice: PNG through libpng, BMP, GIF, PCX and LBM
-// through the picture module, BSAVE screens through our own reader, each recognised by its
+// Pictures read by frompng, tile frompng and slice: PNG through libpng, BMP and GIF through the
+// picture module, PCX, LBM and BSAVE screens through our own readers, each recognised by its
 // content; then their transparent pixels, padding and the limits of the command.
 #pragma once
 
