@@ -2,7 +2,8 @@
 #include "pictures/PictureDecoder.h"
 
 #include "pictures/BsaveScreen.h"
-#include "pictures/CgaPcx.h"
+#include "pictures/LbmDecoder.h"
+#include "pictures/PcxDecoder.h"
 #include "pictures/PictureLibrary.h"
 #include "pictures/PngDecoder.h"
 
@@ -52,27 +53,6 @@ TReadResult<TDecodedPicture> DecodeWithModule(const std::vector<std::uint8_t>& b
     return picture;
 }
 
-TReadResult<TDecodedPicture> DecodeCgaPcx(const std::vector<std::uint8_t>& bytes,
-                                          const TPictureLimits& limits)
-{
-    const TPictureHeader header = ReadPictureHeader(bytes);
-    if (auto refusal = PictureSizeRefusal("PCX", header.Width, header.Height, limits))
-        return *refusal;
-    auto read = ReadCgaPcx(bytes);
-    if (auto* error = std::get_if<std::string>(&read))
-        return TRefusal{*error};
-    TCgaPcx& pcx = std::get<TCgaPcx>(read);
-    TDecodedPicture picture =
-        WholePicture(pcx.Width, pcx.Height, pcx.Colors ? TPixelForm::Palette : TPixelForm::Numbers);
-    if (pcx.Colors)
-        for (const TColor c : *pcx.Colors)
-            picture.Palette.push_back(TRgba{static_cast<std::uint8_t>(c & 0xFF),
-                                            static_cast<std::uint8_t>(c >> 8 & 0xFF),
-                                            static_cast<std::uint8_t>(c >> 16 & 0xFF), 255});
-    picture.Indices = std::move(pcx.Entries);
-    return picture;
-}
-
 // The screen's colour numbers, with warnings for the rows a short dump lacks and the bytes that
 // were not read.
 TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& bytes,
@@ -112,14 +92,11 @@ TReadResult<TDecodedPicture> DecodePicture(const std::vector<std::uint8_t>& byte
     case TPictureFormat::Bsave:
         return ScreenPicture(bytes, TScreenBytes::BsaveFile, limits);
     case TPictureFormat::Pcx:
-        if (IsCgaPcx(bytes))
-            return DecodeCgaPcx(bytes, limits);
-        if (const auto blackAndWhite = PcxInBlackAndWhite(bytes))
-            return DecodeWithModule(*blackAndWhite, format, limits);
-        return DecodeWithModule(bytes, format, limits);
+        return DecodePcx(bytes, limits);
+    case TPictureFormat::Lbm:
+        return DecodeLbm(bytes, limits);
     case TPictureFormat::Bmp:
     case TPictureFormat::Gif:
-    case TPictureFormat::Lbm:
         return DecodeWithModule(bytes, format, limits);
     default:
         return TRefusal{"not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; "

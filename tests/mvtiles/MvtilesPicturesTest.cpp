@@ -307,16 +307,16 @@ std::string Patched(const std::string& file, int offset, const std::string& octa
 INSTANTIATE_TEST_SUITE_P(
     Cases, MvtilesPictureRefusal,
     ::testing::Values(
-        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 3, "004"),
-                       "a PCX picture of 4 bits a pixel in 1 plane, a form mvtiles does not read"},
+        // Planes at byte 65 of a PCX.
+        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 65, "002"),
+                       "a PCX picture of 2 bits a pixel in 2 planes, a form mvtiles does not read"},
         PictureRefusal{"CgaPcxCutShort", "head -c 128 cga.pcx > bad",
                        "damaged PCX picture: its pixels end after 0 of 128 rows"},
-        // BMHD's masking byte: 1, a mask plane after each row's planes.
-        PictureRefusal{"LbmWithAMaskPlane", Patched("planes.lbm", 29, "001"),
-                       "an LBM picture with a mask plane, which mvtiles does not read; save it "
-                       "with a transparent colour instead"},
+        // BMHD's masking byte: 1, a mask plane after each row's planes, which BODY lacks.
+        PictureRefusal{"LbmDeclaringAMaskPlaneItLacks", Patched("planes.lbm", 29, "001"),
+                       "damaged LBM picture: its BODY ends after 85 of 128 rows"},
         PictureRefusal{"LbmCutShort", "head -c 4000 planes.lbm > bad",
-                       "damaged or unsupported LBM picture: error reading BODY chunk"},
+                       "damaged LBM picture: its BODY ends after 59 of 128 rows"},
         PictureRefusal{"BmpCutShort", "head -c 8000 sheet.bmp > bad",
                        "damaged or unsupported BMP picture: Error reading from datastream"},
         PictureRefusal{"GifCutShort", "head -c 1000 sheet.gif > bad",
@@ -334,3 +334,32 @@ INSTANTIATE_TEST_SUITE_P(
                        "not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; a "
                        "screen dump without a header needs --format bsave)"}),
     CaseName());
+
+// A PCX row of ten pixels of colour 3 keeps its last two: the tile's first row is ff ff f0 00,
+// where the library once gave ff ff 00 00 for one bit a pixel.
+TEST_F(MvtilesPictures, PcxRowsThatDoNotFillWholeBytesKeepTheirLastPixels)
+{
+    for (const auto& [bits, lineBytes, palette, data] :
+         {std::tuple{1, 2, std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255},
+                     std::vector<std::uint8_t>{0xC1, 0xFF, 0xC1, 0xC0}},
+          {2, 4, std::vector<std::uint8_t>{},
+           std::vector<std::uint8_t>{0xC2, 0xFF, 0xC1, 0xF0, 0}}}) {
+        std::vector<std::uint8_t> pcx(128, 0);
+        pcx[0] = 10;
+        pcx[1] = 5;
+        pcx[2] = 1;
+        pcx[3] = static_cast<std::uint8_t>(bits);
+        pcx[8] = 9; // the last column
+        pcx[65] = 1;
+        pcx[66] = static_cast<std::uint8_t>(lineBytes);
+        std::copy(palette.begin(), palette.end(), pcx.begin() + 16);
+        pcx.insert(pcx.end(), data.begin(), data.end());
+        WriteBytes("ten.pcx", pcx);
+        ASSERT_EQ(Run({"slice", "ten.pcx", "ten.cga", "ten.map", "--pad"}), ExitOk) << err.str();
+        const auto bank = ReadBytes("ten.cga");
+        ASSERT_GE(bank.size(), 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(bank.begin(), bank.begin() + 4),
+                  (std::vector<std::uint8_t>{0xFF, 0xFF, 0xF0, 0x00}))
+            << bits << " bits a pixel";
+    }
+}
