@@ -229,23 +229,29 @@ TEST_F(SafeWrite, PipeWithAReaderGetsAnyAmount)
     const int reader = open("pipe.png", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::vector<std::uint8_t> got;
+    std::atomic<bool> written{false};
     std::thread drain([&] {
-        // Blocking from here on, so the loop ends at the writer's close.
-        fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+        // A read finds no writer (0) until the save opens the pipe, so the end is the writer's
+        // close after the save has returned; blocking reads would wait for a writer for ever.
         std::uint8_t chunk[4096];
-        ssize_t n = 0;
-        while ((n = read(reader, chunk, sizeof chunk)) != 0) {
+        for (;;) {
+            const bool last = written.load();
+            const ssize_t n = read(reader, chunk, sizeof chunk);
             if (n > 0)
                 got.insert(got.end(), chunk, chunk + n);
-            else if (errno != EAGAIN && errno != EINTR)
+            else if (last && (n == 0 || errno == EAGAIN))
                 break;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            if (n <= 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     std::string failure;
-    const TWriteResult written = WriteFileSafely("pipe.png", big.data(), big.size());
-    if (written != TWriteResult::Written)
-        failure = std::strerror(written.Errno);
+    const TWriteResult result = WriteFileSafely("pipe.png", big.data(), big.size());
+    written = true;
+    if (result != TWriteResult::Written)
+        failure = std::strerror(result.Errno);
     drain.join();
     close(reader);
     EXPECT_EQ(failure, "");
