@@ -1,6 +1,7 @@
 // Picture signatures and the sizes in their headers.
 #include "pictures/PictureFormats.h"
 
+#include "pictures/BmpDecoder.h"
 #include "pictures/CgaPcx.h"
 #include "pictures/ImageFile.h"
 
@@ -47,18 +48,6 @@ TPictureHeader Header(TPictureFormat format, long width, long height, std::strin
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     return TPictureHeader{format, w, h, 1, TPictureArea{0, 0, w, h}, std::move(problem)};
-}
-
-// Windows and OS/2 bitmaps: "BM", then after 14 bytes an information header whose size tells
-// its kind; a negative height stores the rows top down.
-TPictureHeader Bmp(const TBytes& b)
-{
-    const auto infoSize = static_cast<std::uint32_t>(b.Le32(14));
-    if (infoSize == 12)
-        return Header(TPictureFormat::Bmp, b.Le16(18), b.Le16(20));
-    const long height = b.Le32(22);
-    return Header(TPictureFormat::Bmp, b.Le32(18), height < 0 ? -height : height,
-                  infoSize < 40 ? "damaged BMP picture: unknown header" : "");
 }
 
 // A GIF's first frame, from its image descriptor at `at`, on the GIF's screen. The library
@@ -114,6 +103,14 @@ TPictureHeader Gif(const TBytes& b)
     if (header.Frames == 0)
         header.Problem = "damaged GIF picture: it holds no frame";
     return header;
+}
+
+// A decoder's header, or its refusal as the Problem of a picture of that format.
+TPictureHeader Accepted(TPictureFormat format, TReadResult<TPictureHeader> read)
+{
+    if (auto* refusal = std::get_if<TRefusal>(&read))
+        return TPictureHeader{format, 0, 0, 1, {}, refusal->Message};
+    return std::get<TPictureHeader>(read);
 }
 
 // ZSoft's PCX: a 128-byte header with the corners of the picture, the bits a pixel in each
@@ -196,7 +193,7 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
                     : Header(TPictureFormat::Png, 0, 0, "damaged PNG picture");
     }
     if (b.Text(0, "BM") && b.Has(26))
-        return Bmp(b);
+        return Accepted(TPictureFormat::Bmp, ReadBmpHeader(bytes));
     if (b.Text(0, "GIF87a") || b.Text(0, "GIF89a"))
         return Gif(b);
     if (b.Text(0, "FORM") && (b.Text(8, "ILBM") || b.Text(8, "PBM ")))
