@@ -3,6 +3,7 @@
 
 #include "pictures/BmpDecoder.h"
 #include "pictures/CgaPcx.h"
+#include "pictures/GifDecoder.h"
 #include "pictures/ImageFile.h"
 
 #include <algorithm>
@@ -48,61 +49,6 @@ TPictureHeader Header(TPictureFormat format, long width, long height, std::strin
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     return TPictureHeader{format, w, h, 1, TPictureArea{0, 0, w, h}, std::move(problem)};
-}
-
-// A GIF's first frame, from its image descriptor at `at`, on the GIF's screen. The library
-// gives the frame alone, so a frame that lies inside a larger screen is placed on it; one that
-// does not fit (a writer's slip) is the picture by itself.
-TPictureHeader GifFirstFrame(const TBytes& b, std::size_t at)
-{
-    const TPictureArea frame{static_cast<int>(b.Le16(at + 1)), static_cast<int>(b.Le16(at + 3)),
-                             static_cast<int>(b.Le16(at + 5)), static_cast<int>(b.Le16(at + 7))};
-    const int screenWidth = static_cast<int>(b.Le16(6));
-    const int screenHeight = static_cast<int>(b.Le16(8));
-    TPictureHeader header = Header(TPictureFormat::Gif, frame.Width, frame.Height);
-    if (!header.Problem.empty() || frame.Left + frame.Width > screenWidth ||
-        frame.Top + frame.Height > screenHeight)
-        return header;
-    header.Width = screenWidth;
-    header.Height = screenHeight;
-    header.Decoded = frame;
-    return header;
-}
-
-// The walk over a GIF's blocks: each frame is an image descriptor (0x2C) with its size, then
-// its data in sub-blocks of a length byte each; extensions (0x21) are sub-blocks too.
-TPictureHeader Gif(const TBytes& b)
-{
-    std::size_t at = 13;
-    if (b.At(10) & 0x80)
-        at += 3u << ((b.At(10) & 7) + 1);
-    const auto skipSubBlocks = [&] {
-        while (b.Has(at + 1) && b.At(at) != 0)
-            at += b.At(at) + 1;
-        ++at;
-    };
-    TPictureHeader header{TPictureFormat::Gif, 0, 0, 0, {}, ""};
-    while (b.Has(at + 1)) {
-        const unsigned kind = b.At(at);
-        if (kind == 0x21) {
-            at += 2;
-            skipSubBlocks();
-        } else if (kind == 0x2C && b.Has(at + 10)) {
-            if (header.Frames++ == 0)
-                header = GifFirstFrame(b, at);
-            const unsigned flags = b.At(at + 9);
-            at += 10 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0) + 1;
-            skipSubBlocks();
-            // The library reads a frame cut short as if it were whole, black where it ends.
-            if (at > b.Size() && header.Frames == 1 && header.Problem.empty())
-                header.Problem = "damaged GIF picture: its first frame is cut short";
-        } else {
-            break; // the trailer, or a damaged file whose frames so far are what it has
-        }
-    }
-    if (header.Frames == 0)
-        header.Problem = "damaged GIF picture: it holds no frame";
-    return header;
 }
 
 // A decoder's header, or its refusal as the Problem of a picture of that format.
@@ -195,7 +141,7 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
     if (b.Text(0, "BM") && b.Has(26))
         return Accepted(TPictureFormat::Bmp, ReadBmpHeader(bytes));
     if (b.Text(0, "GIF87a") || b.Text(0, "GIF89a"))
-        return Gif(b);
+        return Accepted(TPictureFormat::Gif, ReadGifHeader(bytes));
     if (b.Text(0, "FORM") && (b.Text(8, "ILBM") || b.Text(8, "PBM ")))
         return Lbm(b);
     if (IsPcx(b))
