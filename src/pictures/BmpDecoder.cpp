@@ -4,7 +4,6 @@
 
 #include "pictures/BmpHeader.h"
 #include "pictures/BmpRle.h"
-#include "pictures/LittleEndian.h"
 #include "pictures/PaletteIndexRefusal.h"
 
 #include <algorithm>
@@ -13,26 +12,39 @@
 
 namespace {
 
-// A channel's place in a pixel and how its value scales to a byte.
+// A channel's place in a pixel and how its value scales to a byte: to the nearest byte, from
+// a table for channels of up to 16 bits (every pixel of 16 bits), by division beyond.
 class TChannel
 {
 public:
     explicit TChannel(std::uint32_t mask)
         : mask(mask), shift(mask == 0 ? 0 : std::countr_zero(mask)), top(mask >> shift)
-    {}
+    {
+        if (top > 0xFFFF)
+            return;
+        scaled.resize(top + 1);
+        for (std::uint64_t value = 0; value <= top; ++value)
+            scaled[value] = static_cast<std::uint8_t>(top == 0 ? 0 : (value * 255 + top / 2) / top);
+    }
     bool Present() const { return mask != 0; }
+    // The byte of a pixel this channel is, when it is one whole byte.
+    std::optional<unsigned> WholeByte() const
+    {
+        return top == 255 && shift % 8 == 0 ? std::optional<unsigned>(shift / 8) : std::nullopt;
+    }
     std::uint8_t Of(std::uint32_t pixel) const
     {
-        const std::uint64_t value = (pixel & mask) >> shift;
-        if (top == 255 || top == 0)
-            return static_cast<std::uint8_t>(value);
-        return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+        const std::uint32_t value = (pixel & mask) >> shift;
+        if (!scaled.empty())
+            return scaled[value];
+        return static_cast<std::uint8_t>((std::uint64_t{value} * 255 + top / 2) / top);
     }
 
 private:
     std::uint32_t mask;
     int shift;
     std::uint64_t top; // the channel's largest value
+    std::vector<std::uint8_t> scaled;
 };
 
 struct TChannels
@@ -65,6 +77,21 @@ std::optional<TRefusal> UnpackIndices(const std::uint8_t* row, int y, const TBmp
     return std::nullopt;
 }
 
+// 32-bit pixels whose channels are whole bytes, as most are, copied byte by byte.
+bool UnpackWholeBytes(const std::uint8_t* row, std::size_t width, const TChannels& channels,
+                      TRgba* out)
+{
+    const auto red = channels.Red.WholeByte();
+    const auto green = channels.Green.WholeByte();
+    const auto blue = channels.Blue.WholeByte();
+    const auto alpha = channels.Alpha.WholeByte();
+    if (!red || !green || !blue || (channels.Alpha.Present() && !alpha))
+        return false;
+    for (std::size_t x = 0; x < width; ++x, row += 4)
+        out[x] = TRgba{row[*red], row[*green], row[*blue], alpha ? row[*alpha] : std::uint8_t{255}};
+    return true;
+}
+
 void UnpackColors(const std::uint8_t* row, const TBmpLayout& layout, const TChannels& channels,
                   TRgba* out)
 {
@@ -74,11 +101,14 @@ void UnpackColors(const std::uint8_t* row, const TBmpLayout& layout, const TChan
             out[x] = TRgba{row[2], row[1], row[0], 255};
         return;
     }
+    if (layout.Bits == 32 && UnpackWholeBytes(row, width, channels, out))
+        return;
     const bool opaque = !channels.Alpha.Present();
     for (std::size_t x = 0; x < width; ++x) {
-        const std::uint32_t pixel =
-            layout.Bits == 16 ? static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8)
-                              : TLittleEndianBytes({row + 4 * x, 4}).U32(0);
+        const std::uint8_t* p = row + x * layout.Bits / 8;
+        const std::uint32_t pixel = layout.Bits == 16 ? static_cast<std::uint32_t>(p[0] | p[1] << 8)
+                                                      : p[0] | p[1] << 8 | p[2] << 16 |
+                                                            static_cast<std::uint32_t>(p[3]) << 24;
         out[x] = TRgba{channels.Red.Of(pixel), channels.Green.Of(pixel), channels.Blue.Of(pixel),
                        opaque ? std::uint8_t{255} : channels.Alpha.Of(pixel)};
     }

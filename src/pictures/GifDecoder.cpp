@@ -7,6 +7,8 @@
 #include "pictures/Lzw.h"
 #include "pictures/PaletteIndexRefusal.h"
 
+#include <array>
+
 namespace {
 
 // The frame row that the data's row `r` fills in an interlaced frame: every eighth row from 0,
@@ -43,19 +45,23 @@ class TFramePixels
 {
 public:
     TFramePixels(const TGifLayout& layout, unsigned transparentEntry, std::uint8_t* out)
-        : layout(layout), frame(layout.Frame), entries(layout.Palette.size()),
-          transparentEntry(transparentEntry), out(out)
-    {}
+        : layout(layout), frame(layout.Frame), out(out)
+    {
+        entries.fill(Past);
+        for (std::size_t i = 0; i < layout.Palette.size(); ++i)
+            entries[i] = static_cast<std::uint16_t>(i);
+        if (layout.Transparent)
+            entries[*layout.Transparent] = static_cast<std::uint16_t>(transparentEntry);
+    }
 
     // False, with the refusal kept, at the first pixel past the table.
     bool Put(std::span<const std::uint8_t> string)
     {
         for (const std::uint8_t index : string) {
-            unsigned entry = index;
-            if (layout.Transparent && index == *layout.Transparent) {
-                entry = transparentEntry;
-            } else if (index >= entries) {
-                refusal = PaletteIndexRefusal(frame.Left + x, frame.Top + y, index, entries);
+            const std::uint16_t entry = entries[index];
+            if (entry == Past) {
+                refusal = PaletteIndexRefusal(frame.Left + x, frame.Top + y, index,
+                                              layout.Palette.size());
                 return false;
             }
             if (out)
@@ -73,10 +79,12 @@ public:
     const std::optional<TRefusal>& Refusal() const { return refusal; }
 
 private:
+    static constexpr std::uint16_t Past = 0xFFFF;
+
     const TGifLayout& layout;
     const TPictureArea& frame;
-    std::size_t entries;
-    unsigned transparentEntry;
+    // The palette entry each index takes, or Past for an index past the table.
+    std::array<std::uint16_t, 256> entries;
     std::uint8_t* out;
     int x = 0;
     int row = 0; // in the data's order
