@@ -234,8 +234,10 @@ TRefusal DamagedBmp(const std::string& what)
 TReadResult<TBmpLayout> ReadBmpLayout(std::span<const std::uint8_t> bytes)
 {
     const TLittleEndianBytes b(bytes);
-    if (!b.Has(0, FileHeaderBytes + 4) || b.U8(0) != 'B' || b.U8(1) != 'M')
+    if (!b.Has(0, FileHeaderBytes + 4))
         return DamagedBmp("its header is cut short");
+    if (b.U8(0) != 'B' || b.U8(1) != 'M')
+        return DamagedBmp("it does not begin with BM");
     const std::uint32_t infoSize = b.U32(FileHeaderBytes);
     const auto kind = KindOf(infoSize);
     if (!kind)

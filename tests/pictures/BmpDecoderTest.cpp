@@ -761,6 +761,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Truncated, BmpHostile,
     ::testing::Values(
+        HostileCase{"NotABmp", [] { return TBytes(20, 'X'); },
+                    "damaged BMP picture: it does not begin with BM"},
         HostileCase{"InTheFileHeader", Cut(Small([](TBmp&) {}), 10),
                     "damaged BMP picture: its header is cut short"},
         HostileCase{"InTheInformationHeader", Cut(Small([](TBmp&) {}), 30),
