@@ -11,6 +11,17 @@
 // The commands' largest picture, as the fuzz targets decode with.
 inline const TPictureLimits FuzzLimits{16384, 8192, "the largest picture mvtiles reads"};
 
+// Whether every index lies below `entries`. Its loop is left out of the coverage tracing, which
+// would cost it more than the decoding of a picture of the commands' largest size.
+__attribute__((no_sanitize("coverage"), noinline)) inline bool
+IndicesBelow(const std::vector<std::uint8_t>& indices, std::size_t entries)
+{
+    for (const std::uint8_t index : indices)
+        if (index >= entries)
+            return false;
+    return true;
+}
+
 inline void CheckDecodedPicture(const TDecodedPicture& picture)
 {
     const TPictureArea& frame = picture.Frame;
@@ -26,9 +37,8 @@ inline void CheckDecodedPicture(const TDecodedPicture& picture)
         !(picture.Unset.empty() || picture.Unset.size() == count))
         std::abort();
     const std::size_t entries = picture.Form == TPixelForm::Numbers ? 4 : picture.Palette.size();
-    for (const std::uint8_t index : picture.Indices)
-        if (index >= entries)
-            std::abort();
+    if (!IndicesBelow(picture.Indices, entries))
+        std::abort();
 }
 
 // The header and the decoding of one file: a header refused refuses the decoding with the same
