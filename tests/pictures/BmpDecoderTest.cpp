@@ -173,6 +173,61 @@ TEST(BmpDecoder, ReadsEveryWidthAtEveryDepthInBothRowOrders)
     }
 }
 
+namespace {
+
+// Run-length data of the rows, bottom row first: each row a few runs of one pixel, then the
+// rest as one literal where it is 3 pixels or more, then an end of row, or of the picture after
+// the top row.
+TBytes RleData(const std::vector<std::uint32_t>& pixels, int width, int height, bool four)
+{
+    TBytes data;
+    for (int y = height - 1; y >= 0; --y) {
+        const auto row = pixels.begin() + y * width;
+        int x = 0;
+        for (; x < width && (x < y % 3 || width - x < 3); ++x)
+            data.insert(data.end(), {1, static_cast<std::uint8_t>(row[x] << (four ? 4 : 0))});
+        if (x < width) {
+            TBytes literal;
+            for (int i = 0; x + i < width; ++i) {
+                if (four && i % 2 == 1)
+                    literal.back() |= static_cast<std::uint8_t>(row[x + i]);
+                else
+                    literal.push_back(static_cast<std::uint8_t>(row[x + i] << (four ? 4 : 0)));
+            }
+            literal.resize((literal.size() + 1) / 2 * 2);
+            data.insert(data.end(), {0, static_cast<std::uint8_t>(width - x)});
+            data.insert(data.end(), literal.begin(), literal.end());
+        }
+        data.insert(data.end(), {0, static_cast<std::uint8_t>(y == 0 ? 1 : 0)});
+    }
+    return data;
+}
+
+} // namespace
+
+// Run-length coded rows of every width keep their last pixels, literals of an odd count of
+// halves included.
+TEST(BmpDecoder, ReadsEveryWidthRunLengthCoded)
+{
+    for (const bool four : {false, true}) {
+        for (int width = 1; width <= 17; ++width) {
+            SCOPED_TRACE(std::string(four ? "RLE4, " : "RLE8, ") + std::to_string(width) + " wide");
+            TBmp bmp;
+            bmp.Width = width;
+            bmp.Height = 3;
+            bmp.Bits = four ? 4 : 8;
+            bmp.Compression = four ? 2 : 1;
+            bmp.Palette = DistinctPalette(four ? 16 : 256);
+            for (std::size_t i = 0; i < PixelCount(width, 3); ++i)
+                bmp.Pixels.push_back(static_cast<std::uint32_t>(i * 7 % bmp.Palette.size()));
+            bmp.Data = RleData(bmp.Pixels, width, 3, four);
+            const TDecodedPicture picture = Read(Decode(BmpFile(bmp)));
+            EXPECT_EQ(picture.Indices, TBytes(bmp.Pixels.begin(), bmp.Pixels.end()));
+            EXPECT_TRUE(picture.Unset.empty());
+        }
+    }
+}
+
 // Windows' headers of every length, OS/2 1.x's with its 3-byte palette entries, and OS/2
 // 2.x's of 64 bytes or cut shorter, all give the same picture.
 TEST(BmpDecoder, ReadsEveryKindOfHeader)
