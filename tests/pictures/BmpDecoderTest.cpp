@@ -2,7 +2,6 @@
 // in, files of other programs against the pattern they were made from, and hostile files
 // refused in one line before they cost memory.
 #include "pictures/BmpDecoder.h"
-#include "AllocationMeter.h"
 #include "CaseName.h"
 #include "DecoderTestSupport.h"
 
@@ -582,18 +581,6 @@ TEST(BmpDecoder, HeaderIsReadAsTheDecoderReadsIt)
 
 namespace {
 
-struct HostileCase
-{
-    const char* Name;
-    std::function<TBytes()> Make;
-    std::string Refusal;
-};
-
-void PrintTo(const HostileCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class BmpHostile : public ::testing::TestWithParam<HostileCase>
 {
 };
@@ -619,31 +606,13 @@ std::function<TBytes()> SmallRle(std::uint32_t compression, TBytes data)
     });
 }
 
-// A file cut to its first `bytes`.
-std::function<TBytes()> Cut(std::function<TBytes()> make, std::size_t bytes)
-{
-    return [make, bytes] {
-        TBytes file = make();
-        file.resize(std::min(file.size(), bytes));
-        return file;
-    };
-}
-
-// The most a refused file may cost: far below any picture it declares.
-constexpr std::size_t SmallCost = 64 * 1024;
-
 } // namespace
 
 // Each is refused in one line, naming what is wrong and where, before it takes memory for
 // pixels it cannot fill.
 TEST_P(BmpHostile, IsRefusedInOneLineAtASmallCost)
 {
-    const HostileCase& c = GetParam();
-    const TBytes file = c.Make();
-    std::string refusal;
-    const std::size_t peak = PeakAllocation([&] { refusal = RefusalOf(Decode(file)); });
-    EXPECT_EQ(refusal, c.Refusal);
-    EXPECT_LT(peak, SmallCost);
+    ExpectRefusedCheaply(GetParam(), Decode);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 // The helpers of the decoders' tests.
 #include "DecoderTestSupport.h"
 
+#include "AllocationMeter.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -49,4 +51,28 @@ TRgba ReferencePixel(const std::string& kind, int x, int y)
 void PrintTo(const TRgba& c, std::ostream* os)
 {
     *os << "rgba(" << int{c.R} << ", " << int{c.G} << ", " << int{c.B} << ", " << int{c.A} << ")";
+}
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+std::function<TBytes()> Cut(std::function<TBytes()> make, std::size_t bytes)
+{
+    return [make, bytes] {
+        TBytes file = make();
+        file.resize(std::min(file.size(), bytes));
+        return file;
+    };
+}
+
+void ExpectRefusedCheaply(const HostileCase& c,
+                          const std::function<TReadResult<TDecodedPicture>(const TBytes&)>& decode)
+{
+    const TBytes file = c.Make();
+    std::string refusal;
+    const std::size_t peak = PeakAllocation([&] { refusal = RefusalOf(decode(file)); });
+    EXPECT_EQ(refusal, c.Refusal);
+    EXPECT_LT(peak, std::size_t{64} * 1024) << "bytes taken to refuse it";
 }

@@ -6,6 +6,7 @@
 #include "pictures/DecodedPicture.h"
 
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -48,3 +49,21 @@ constexpr int ReferenceWidth = 19;
 constexpr int ReferenceHeight = 7;
 
 void PrintTo(const TRgba& c, std::ostream* os);
+
+// A hostile file a test writes, and the one line that refuses it.
+struct HostileCase
+{
+    const char* Name;
+    std::function<TBytes()> Make;
+    std::string Refusal;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os);
+
+// A file cut to its first `bytes`.
+std::function<TBytes()> Cut(std::function<TBytes()> make, std::size_t bytes);
+
+// Expects `decode` to refuse the case's file with its line, taking far less memory than any
+// picture such a file declares.
+void ExpectRefusedCheaply(const HostileCase& c,
+                          const std::function<TReadResult<TDecodedPicture>(const TBytes&)>& decode);

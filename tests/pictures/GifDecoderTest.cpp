@@ -2,7 +2,6 @@
 // writer (an LZW encoder of a few lines) put them in, files of other programs against the
 // pattern they were made from, and hostile files refused in one line before they cost memory.
 #include "pictures/GifDecoder.h"
-#include "AllocationMeter.h"
 #include "CaseName.h"
 #include "DecoderTestSupport.h"
 
@@ -413,18 +412,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-struct HostileCase
-{
-    const char* Name;
-    std::function<TBytes()> Make;
-    std::string Refusal;
-};
-
-void PrintTo(const HostileCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
 class GifHostile : public ::testing::TestWithParam<HostileCase>
 {
 };
@@ -443,16 +430,6 @@ std::function<TBytes()> Small(const std::function<void(TGif&)>& change)
 std::function<TBytes()> SmallCodes(const std::vector<unsigned>& codes)
 {
     return Small([codes](TGif& gif) { gif.Data = Codes(codes, 3); });
-}
-
-// A file cut to its first `bytes`.
-std::function<TBytes()> Cut(std::function<TBytes()> make, std::size_t bytes)
-{
-    return [make, bytes] {
-        TBytes file = make();
-        file.resize(std::min(file.size(), bytes));
-        return file;
-    };
 }
 
 // A huge frame whose data holds a few codes, and then what follows it.
@@ -484,21 +461,13 @@ TBytes FrameOf(int width, int height)
     return frame;
 }
 
-// The most a refused file may cost: far below any picture it declares.
-constexpr std::size_t SmallCost = 64 * 1024;
-
 } // namespace
 
 // Each is refused in one line, naming what is wrong and where, before it takes memory for
 // pixels it cannot fill, and never by reading another frame than the first.
 TEST_P(GifHostile, IsRefusedInOneLineAtASmallCost)
 {
-    const HostileCase& c = GetParam();
-    const TBytes file = c.Make();
-    std::string refusal;
-    const std::size_t peak = PeakAllocation([&] { refusal = RefusalOf(Decode(file)); });
-    EXPECT_EQ(refusal, c.Refusal);
-    EXPECT_LT(peak, SmallCost);
+    ExpectRefusedCheaply(GetParam(), Decode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
