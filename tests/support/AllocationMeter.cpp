@@ -1,27 +1,70 @@
-// Counting operator new and delete: every allocation through them goes to malloc as before, and
-// while a meter runs its usable size is added to what is held, and taken off when it is freed.
+// Counting what the calling thread takes from the heap: through the sanitizer's hooks where it
+// owns malloc (so its own checks of new and delete stay whole), else through operator new and
+// delete, which go to malloc as before.
 #include "AllocationMeter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
 
 namespace {
 
-std::atomic<bool> metering{false};
-std::atomic<long long> held{0};
-std::atomic<long long> peak{0};
+thread_local bool metering = false;
+thread_local long long held = 0;
+thread_local long long peak = 0;
 
+void Took(std::size_t bytes)
+{
+    if (!metering)
+        return;
+    held += static_cast<long long>(bytes);
+    if (held > peak)
+        peak = held;
+}
+
+void Gave(std::size_t bytes)
+{
+    if (metering)
+        held -= static_cast<long long>(bytes);
+}
+
+} // namespace
+
+std::size_t PeakAllocation(const std::function<void()>& call)
+{
+    held = 0;
+    peak = 0;
+    metering = true;
+    call();
+    metering = false;
+    return static_cast<std::size_t>(peak);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Part of the sanitizer run-time's interface; GCC ships no header for it.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                              void (*onFree)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* block);
+}
+namespace {
+void OnMalloc(const volatile void*, std::size_t size)
+{
+    Took(size);
+}
+void OnFree(const volatile void* block)
+{
+    Gave(__sanitizer_get_allocated_size(block));
+}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+} // namespace
+#else
+namespace {
 void* Allocate(std::size_t size) noexcept
 {
     void* block = std::malloc(size == 0 ? 1 : size);
-    if (block && metering.load(std::memory_order_relaxed)) {
-        const long long now = held += static_cast<long long>(malloc_usable_size(block));
-        long long seen = peak.load(std::memory_order_relaxed);
-        while (now > seen && !peak.compare_exchange_weak(seen, now))
-            ;
-    }
+    if (block)
+        Took(malloc_usable_size(block));
     return block;
 }
 
@@ -34,22 +77,11 @@ void* AllocateOrThrow(std::size_t size)
 
 void Release(void* block) noexcept
 {
-    if (block && metering.load(std::memory_order_relaxed))
-        held -= static_cast<long long>(malloc_usable_size(block));
+    if (block)
+        Gave(malloc_usable_size(block));
     std::free(block);
 }
-
 } // namespace
-
-std::size_t PeakAllocation(const std::function<void()>& call)
-{
-    held = 0;
-    peak = 0;
-    metering = true;
-    call();
-    metering = false;
-    return static_cast<std::size_t>(peak.load());
-}
 
 void* operator new(std::size_t size)
 {
@@ -91,3 +123,4 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     Release(block);
 }
+#endif
