@@ -64,7 +64,8 @@ TBytes Rows(const TBmp& bmp)
     for (std::size_t y = 0; y < height; ++y) {
         std::uint8_t* row = rows.data() + (bmp.Height < 0 ? y : height - 1 - y) * rowBytes;
         for (std::size_t x = 0; x < width; ++x) {
-            const std::uint32_t value = bmp.Pixels[y * width + x];
+            // Wide enough for the bytes of a pixel of any depth a hostile header gives.
+            const std::uint64_t value = bmp.Pixels[y * width + x];
             const std::size_t bit = x * bmp.Bits;
             if (bmp.Bits < 8)
                 row[bit / 8] |= static_cast<std::uint8_t>(value << (8 - bmp.Bits - bit % 8));
