@@ -87,8 +87,10 @@ TDecodedPicture Decode(const std::string& fileName, const TPictureShape& shape,
     const std::string name = InputName(fileName);
     TInput in(fileName);
     const std::vector<std::uint8_t> bytes = ReadWhole(in, name);
-    const TPictureLimits limits =
+    TPictureLimits limits =
         rules.Crop ? CropLimits : TPictureLimits{shape.MaxWidth, shape.MaxHeight, shape.What};
+    if (!rules.Transparent)
+        limits.UnsetAdvice = "name the colour number it stands for with --transparent C";
     format = rules.Screen ? TPictureFormat::Bsave : RecognisePicture(bytes);
     auto decoded =
         rules.Screen ? DecodeScreenMemory(bytes, limits) : DecodePicture(bytes, format, limits);

@@ -37,6 +37,10 @@ struct TPictureLimits
     int MaxWidth = 0;
     int MaxHeight = 0;
     const char* What = "the largest picture mvtiles reads"; // "a 64-times sheet"
+    // When set, a pixel the file leaves without a value (a BMP's run-length skips) is refused
+    // with this advice after its place, before any memory is taken for pixels, rather than
+    // marked in Unset: a few bytes of such a file declare any number of pixels.
+    const char* UnsetAdvice = nullptr;
 };
 
 // The refusal of a picture of this size, which its header declares: larger than the limits, or

@@ -1,62 +1,19 @@
 // Choosing the decoder for a picture's format, and the CGA's screens as colour numbers.
 #include "pictures/PictureDecoder.h"
 
+#include "pictures/BmpDecoder.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/GifDecoder.h"
 #include "pictures/LbmDecoder.h"
 #include "pictures/PcxDecoder.h"
-#include "pictures/PictureLibrary.h"
 #include "pictures/PngDecoder.h"
 
 namespace {
 
-TMvPictureFormat ModuleFormat(TPictureFormat format)
-{
-    switch (format) {
-    case TPictureFormat::Bmp:
-        return MvBmp;
-    case TPictureFormat::Gif:
-        return MvGif;
-    case TPictureFormat::Pcx:
-        return MvPcx;
-    default:
-        return MvLbm;
-    }
-}
-
-TReadResult<TDecodedPicture> DecodeWithModule(const std::vector<std::uint8_t>& bytes,
-                                              TPictureFormat format, const TPictureLimits& limits)
-{
-    const TPictureHeader header = ReadPictureHeader(bytes);
-    if (!header.Problem.empty())
-        return TRefusal{header.Problem};
-    if (auto refusal =
-            PictureSizeRefusal(PictureFormatName(format), header.Width, header.Height, limits))
-        return *refusal;
-    auto decoded = DecodeWithPictureModule(bytes, ModuleFormat(format));
-    if (auto* error = std::get_if<std::string>(&decoded))
-        return TRefusal{*error};
-    const TRgbaPicture& rgba = std::get<TRgbaPicture>(decoded);
-    const TPictureArea& area = header.Decoded;
-    if (rgba.Width != area.Width || rgba.Height != area.Height)
-        return TRefusal{"damaged " + std::string(PictureFormatName(format)) +
-                        " picture: it decodes to " + std::to_string(rgba.Width) + " x " +
-                        std::to_string(rgba.Height) + ", not the " + std::to_string(area.Width) +
-                        " x " + std::to_string(area.Height) + " of its header"};
-    TDecodedPicture picture = WholePicture(header.Width, header.Height, TPixelForm::Colors);
-    picture.Frame = area;
-    picture.Frames = header.Frames;
-    picture.Colors.resize(PixelCount(area.Width, area.Height));
-    for (std::size_t i = 0; i < picture.Colors.size(); ++i) {
-        const std::uint8_t* p = rgba.Rgba.data() + i * 4;
-        picture.Colors[i] = TRgba{p[0], p[1], p[2], p[3]};
-    }
-    return picture;
-}
-
 // The screen's colour numbers, with warnings for the rows a short dump lacks and the bytes that
 // were not read.
-TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& bytes,
-                                           TScreenBytes how, const TPictureLimits& limits)
+TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& bytes, TScreenBytes how,
+                                           const TPictureLimits& limits)
 {
     if (auto refusal = PictureSizeRefusal("BSAVE", ScreenWidth, ScreenHeight, limits))
         return *refusal;
@@ -72,8 +29,8 @@ TReadResult<TDecodedPicture> ScreenPicture(const std::vector<std::uint8_t>& byte
                                    " rows are missing and were read as colour 0");
     if (screen.Tail == TScreenTail::Other)
         picture.Warnings.push_back("the " + std::to_string(screen.TailBytes) +
-                                   " bytes past the screen's " +
-                                   std::to_string(ScreenMemoryBytes) + " were not read");
+                                   " bytes past the screen's " + std::to_string(ScreenMemoryBytes) +
+                                   " were not read");
     if (screen.IgnoredAfterData > 0)
         picture.Warnings.push_back(std::to_string(screen.IgnoredAfterData) + " bytes after the " +
                                    std::to_string(screen.DataBytes) +
@@ -96,8 +53,9 @@ TReadResult<TDecodedPicture> DecodePicture(const std::vector<std::uint8_t>& byte
     case TPictureFormat::Lbm:
         return DecodeLbm(bytes, limits);
     case TPictureFormat::Bmp:
+        return DecodeBmp(bytes, limits);
     case TPictureFormat::Gif:
-        return DecodeWithModule(bytes, format, limits);
+        return DecodeGif(bytes, limits);
     default:
         return TRefusal{"not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; "
                         "a screen dump without a header needs --format bsave)"};

@@ -1,4 +1,4 @@
-# Pictures made by other programs, read by the real mvtiles and its picture module: the cases
+# Pictures made by other programs, read by the real mvtiles: the cases
 # that once came back wrong with no word. A GIF whose first frame ImageMagick placed inside a
 # larger screen came back moved to the top left; a monochrome PCX from netpbm whose header
 # palette is empty, as files of the CGA's days have it, came back all black.

@@ -1,63 +1,75 @@
-// What every decoded picture must be, checked by the decoders' fuzz targets: its sizes within the
-// limits, its pixels where its form puts them, every entry inside its palette, and the header
-// reader agreeing with the decoder. A broken rule aborts, which libFuzzer reports.
+// What every decoder's fuzz target checks of a whole file: the header reader and the decoder
+// read the file alike, and a decoded picture is whole, within the limits and inside its
+// palette. Any breach aborts, which libFuzzer reports as a finding.
 #pragma once
 
+#include "pictures/DecodedPicture.h"
 #include "pictures/PictureFormats.h"
 
 #include <cstdlib>
 #include <span>
 
-// The limits of the commands that read the largest pictures.
+// The commands' largest picture, as the fuzz targets decode with.
 inline const TPictureLimits FuzzLimits{16384, 8192, "the largest picture mvtiles reads"};
 
-inline void Require(bool holds)
+// Whether every byte lies below `bound`. Its loop is left out of the coverage tracing, which
+// would cost it more than the decoding of a picture of the commands' largest size.
+__attribute__((no_sanitize("coverage"), noinline)) inline bool
+AllBelow(const std::vector<std::uint8_t>& bytes, std::size_t bound)
 {
-    if (!holds)
+    for (const std::uint8_t b : bytes)
+        if (b >= bound)
+            return false;
+    return true;
+}
+
+inline void CheckDecodedPicture(const TDecodedPicture& picture)
+{
+    const TPictureArea& frame = picture.Frame;
+    if (picture.Width <= 0 || picture.Height <= 0 || picture.Width > FuzzLimits.MaxWidth ||
+        picture.Height > FuzzLimits.MaxHeight || frame.Width <= 0 || frame.Height <= 0 ||
+        frame.Left < 0 || frame.Top < 0 || frame.Left + frame.Width > picture.Width ||
+        frame.Top + frame.Height > picture.Height || picture.Frames < 1)
+        std::abort();
+    const std::size_t count = PixelCount(frame.Width, frame.Height);
+    const bool colors = picture.Form == TPixelForm::Colors;
+    if ((colors ? picture.Colors.size() : picture.Indices.size()) != count ||
+        !(colors ? picture.Indices.empty() : picture.Colors.empty()) ||
+        (picture.Form == TPixelForm::Palette) == picture.Palette.empty() ||
+        !(picture.Unset.empty() || picture.Unset.size() == count) || !AllBelow(picture.Unset, 2))
+        std::abort();
+    const std::size_t entries = picture.Form == TPixelForm::Numbers ? 4 : picture.Palette.size();
+    if (!AllBelow(picture.Indices, entries))
         std::abort();
 }
 
-inline void CheckDecodedPicture(const TDecodedPicture& p, const TReadResult<TPictureHeader>& read)
+// The header and the decoding of one file: a header refused refuses the decoding with the same
+// words, and a picture decoded has the size, frame and frames its header gives.
+inline void CheckHeaderAndDecoding(const TReadResult<TPictureHeader>& header,
+                                   const TReadResult<TDecodedPicture>& decoded)
 {
-    Require(p.Width > 0 && p.Height > 0 && p.Width <= FuzzLimits.MaxWidth &&
-            p.Height <= FuzzLimits.MaxHeight);
-    const TPictureArea& f = p.Frame;
-    Require(f.Left >= 0 && f.Top >= 0 && f.Width > 0 && f.Height > 0 &&
-            f.Left + f.Width <= p.Width && f.Top + f.Height <= p.Height);
-    const std::size_t pixels = PixelCount(f.Width, f.Height);
-    switch (p.Form) {
-    case TPixelForm::Palette:
-        Require(p.Indices.size() == pixels && p.Colors.empty() && !p.Palette.empty());
-        for (const std::uint8_t index : p.Indices)
-            Require(index < p.Palette.size());
-        break;
-    case TPixelForm::Numbers:
-        Require(p.Indices.size() == pixels && p.Colors.empty() && p.Palette.empty());
-        for (const std::uint8_t number : p.Indices)
-            Require(number <= 3);
-        break;
-    case TPixelForm::Colors:
-        Require(p.Colors.size() == pixels && p.Indices.empty() && p.Palette.empty());
-        break;
+    const auto* refused = std::get_if<TRefusal>(&header);
+    const auto* picture = std::get_if<TDecodedPicture>(&decoded);
+    if (refused) {
+        const auto* also = std::get_if<TRefusal>(&decoded);
+        if (!also || also->Message != refused->Message)
+            std::abort();
+        return;
     }
-    Require(p.Unset.empty() || p.Unset.size() == pixels);
-    for (const std::uint8_t unset : p.Unset)
-        Require(unset <= 1);
-    Require(p.Frames >= 1);
-    // What `mvtiles info` and the size check read is what was decoded.
-    const auto* header = std::get_if<TPictureHeader>(&read);
-    Require(header && header->Width == p.Width && header->Height == p.Height &&
-            header->Decoded == p.Frame && header->Frames == p.Frames);
+    if (!picture)
+        return;
+    const TPictureHeader& read = std::get<TPictureHeader>(header);
+    if (read.Width != picture->Width || read.Height != picture->Height ||
+        read.Frames != picture->Frames || read.Decoded != picture->Frame)
+        std::abort();
+    CheckDecodedPicture(*picture);
 }
 
-// One fuzz input through a format's header reader and decoder, whole, with the commands' limits.
+// One fuzz input, whole, through a format's header reader and its decoder.
 template <class Header, class Decode>
 int FuzzDecoder(const std::uint8_t* data, std::size_t size, Header readHeader, Decode decode)
 {
     const std::span<const std::uint8_t> bytes(data, size);
-    const auto header = readHeader(bytes);
-    const auto decoded = decode(bytes, FuzzLimits);
-    if (const auto* picture = std::get_if<TDecodedPicture>(&decoded))
-        CheckDecodedPicture(*picture, header);
+    CheckHeaderAndDecoding(readHeader(bytes), decode(bytes, FuzzLimits));
     return 0;
 }

@@ -60,6 +60,14 @@ std::vector<std::uint8_t> Ones(std::size_t n)
     return std::vector<std::uint8_t>(n, 0xFF);
 }
 
+// An ILBM body of 16 x 16 in two planes whose pixel (10, 0) has both bits: entry 3.
+TBytes PixelTenOfBothPlanes()
+{
+    TBytes body(64, 0);
+    body[1] = body[3] = 0x20;
+    return body;
+}
+
 TBytes GifOfFrames(std::vector<TGifImage> images)
 {
     return GifFile(16, 16, images);
@@ -92,41 +100,57 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"IlbmOfNinePlanes",
                     IlbmFile({{16, 16, 9}}, Ones(32 * 9)),
                     {"tile", "frompng", "PIC", "t.mrv"},
-                    "an LBM picture of 9 planes, which mvtiles does not read"},
+                    "an LBM picture of 9 bit planes, which mvtiles does not read"},
         HostileCase{"IlbmOf25Planes",
                     IlbmFile({{16, 16, 25}}, Ones(32 * 25)),
                     {"tile", "frompng", "PIC", "t.mrv"},
-                    "an LBM picture of 25 planes, which mvtiles does not read"},
+                    "an LBM picture of 25 bit planes, which mvtiles does not read"},
         HostileCase{"IlbmOf255Planes",
                     IlbmFile({{16, 16, 255}}, Ones(32 * 255)),
                     {"tile", "frompng", "PIC", "t.mrv"},
-                    "an LBM picture of 255 planes, which mvtiles does not read"},
-        HostileCase{"GifWhoseFirstFrameCannotBeDecoded",
-                    GifOfFrames({{0, 0, 16, 16, GifUndecodable()}}),
-                    {"slice", "PIC", "b.cga", "m.map", "--pad"},
-                    "damaged GIF picture"},
-        HostileCase{"GifWithAHugeFrameAfterAnUndecodableOne",
-                    GifOfFrames({{0, 0, 16, 16, GifUndecodable()},
-                                 {0, 0, 32768, 32768, GifPixels({0, 0})}}),
-                    {"tile", "frompng", "PIC", "t.mrv"},
-                    "damaged GIF picture"},
-        HostileCase{"GifWithASmallFrameAfterAnUndecodableOne",
-                    GifOfFrames({{0, 0, 16, 16, GifUndecodable()},
-                                 {0, 0, 16, 16, GifPixels(TBytes(256, 1))}}),
-                    {"tile", "frompng", "PIC", "t.mrv"},
-                    "damaged GIF picture"},
+                    "an LBM picture of 255 bit planes, which mvtiles does not read"},
+        HostileCase{
+            "GifWhoseFirstFrameCannotBeDecoded",
+            GifOfFrames({{0, 0, 16, 16, GifUndecodable()}}),
+            {"slice", "PIC", "b.cga", "m.map", "--pad"},
+            "damaged GIF picture: its image data uses LZW code 7 before defining it, after 0 of 16 "
+            "rows"},
+        HostileCase{
+            "GifWithAHugeFrameAfterAnUndecodableOne",
+            GifOfFrames({{0, 0, 16, 16, GifUndecodable()},
+                         {0, 0, 32768, 32768, GifPixels({0, 0})}}),
+            {"tile", "frompng", "PIC", "t.mrv"},
+            "damaged GIF picture: its image data uses LZW code 7 before defining it, after 0 of 16 "
+            "rows"},
+        HostileCase{
+            "GifWithASmallFrameAfterAnUndecodableOne",
+            GifOfFrames({{0, 0, 16, 16, GifUndecodable()},
+                         {0, 0, 16, 16, GifPixels(TBytes(256, 1))}}),
+            {"tile", "frompng", "PIC", "t.mrv"},
+            "damaged GIF picture: its image data uses LZW code 7 before defining it, after 0 of 16 "
+            "rows"},
         HostileCase{"IlbmWithASecondHugeHeader",
                     IlbmFile({{16, 16, 2}, {65535, 65535, 2}}, TBytes(64, 0)),
                     {"frompng", "PIC", "b.cga"},
-                    "damaged LBM picture"},
+                    "damaged LBM picture: it has a second BMHD header before its BODY"},
         HostileCase{"GifOfAHugeSheetWithFourPixels",
                     GifFile(16384, 8192, {{0, 0, 16384, 8192, GifPixels({0, 0, 0, 0})}}),
                     {"frompng", "PIC", "b.cga"},
-                    "damaged GIF picture"},
+                    "damaged GIF picture: its image data ends after 0 of 8192 rows"},
         HostileCase{"Rle8BmpOfAHugeSheetThatEndsAtOnce",
                     BmpRle8(16384, 8192, {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 1}),
                     {"frompng", "PIC", "b.cga"},
-                    "pixel"},
+                    "pixel (0, 0) is transparent, left without a value by the BMP's run-length "
+                    "coding; name the colour number it stands for with --transparent C"},
+        // The library filled palette entries past the file's with white: colour 3, in silence.
+        HostileCase{"GifPixelPastItsPalette",
+                    GifFile(16, 16, {{0, 0, 16, 16, GifPixels({1, 1, 3})}}, 2),
+                    {"tile", "frompng", "PIC", "t.mrv"},
+                    "pixel (2, 0) has palette index 3, past the 2 entries of its palette"},
+        HostileCase{"IlbmPixelPastItsPalette",
+                    IlbmFile({{16, 16, 2}}, PixelTenOfBothPlanes(), 2),
+                    {"tile", "frompng", "PIC", "t.mrv"},
+                    "pixel (10, 0) has palette index 3, past the 2 entries of its palette"},
         HostileCase{"GifLargerThanTheCommandTakes",
                     GifFile(20000, 100, {{0, 0, 20000, 100, GifPixels({0, 0})}}),
                     {"frompng", "PIC", "b.cga"},

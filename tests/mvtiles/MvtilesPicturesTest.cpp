@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureRefusal{"LbmCutShort", "head -c 4000 planes.lbm > bad",
                        "damaged LBM picture: its BODY ends after 59 of 128 rows"},
         PictureRefusal{"BmpCutShort", "head -c 8000 sheet.bmp > bad",
-                       "damaged or unsupported BMP picture: Error reading from datastream"},
+                       "damaged BMP picture: its pixel data ends after 61 of 128 rows"},
         PictureRefusal{"GifCutShort", "head -c 1000 sheet.gif > bad",
                        "damaged GIF picture: its first frame is cut short"},
         PictureRefusal{"GifWithoutFrames",

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"ChunkyWithAMaskPlane", Ilbm(Bmhd(16, 16, 8, 1), {}, "PBM "),
                      "a PBM picture with a mask plane, which mvtiles does not read", true},
         TRefusalCase{"LargerThanTheLimit", Ilbm(Bmhd(65535, 65535, 4), {}),
-                     "picture is 65535 x 65535, larger than a 64-times sheet (16384 x 8192)"},
+                     "picture is 65535 x 65535, larger than the largest picture mvtiles reads (16384 x 8192)"},
         // Inside the limits, its pixels would take 128 MiB; its BODY holds one row.
         TRefusalCase{"LargestSizeWithOneRow",
                      Ilbm(Bmhd(16384, 8192, 1),

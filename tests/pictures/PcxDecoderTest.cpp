@@ -357,9 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "a PCX picture of 4 bits a pixel whose header holds no colours for them",
                      true},
         TRefusalCase{"WiderThanTheLimit", Declaring(16385, 1, 2050),
-                     "picture is 16385 x 1, larger than a 64-times sheet (16384 x 8192)"},
+                     "picture is 16385 x 1, larger than the largest picture mvtiles reads (16384 x 8192)"},
         TRefusalCase{"HigherThanTheLimit", Declaring(1, 8193, 2),
-                     "picture is 1 x 8193, larger than a 64-times sheet (16384 x 8192)"},
+                     "picture is 1 x 8193, larger than the largest picture mvtiles reads (16384 x 8192)"},
         // Inside the limits, its pixels would take 128 MiB; its data holds one row.
         TRefusalCase{"LargestSizeWithOneRow", Declaring(16384, 8192, 2048, ZerosCoded(2048)),
                      "damaged PCX picture: its pixels end after 1 of 8192 rows"},
