@@ -4,23 +4,11 @@
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
+#include "mvtiles/PictureReaders.h"
 #include "mvtiles/PngConvert.h"
 #include "pictures/BsaveScreen.h"
 
 namespace {
-
-// A sheet, or a screen whose top left frompng takes it from.
-std::optional<TPictureError> SheetOrScreenSizeError(int width, int height)
-{
-    if (width == ScreenWidth && height == ScreenHeight)
-        return std::nullopt;
-    return SheetSizeError(width, height);
-}
-
-const TPictureShape SheetShape{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
-                               "a 64-times sheet", SheetOrScreenSizeError, SheetLayoutOf};
-constexpr int MaxTileSide = TileSize * MaxScale;
-const TPictureShape TileShape{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
 
 int TileToPng(const TArguments& args, std::ostream& out)
 {
@@ -66,10 +54,8 @@ int FromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
     line.ExpectFiles({"PICTURE", "TILES"});
-    TReadPicture picture = ReadPicture(line.File(0), SheetShape, PictureRulesOf(line));
-    if (picture.Format == TPictureFormat::Bsave && !picture.Cropped)
-        picture.Numbers = SheetOfScreen(picture.Numbers, line.File(0));
-    SaveBank(line.File(1), Decoded(PictureToBank(picture.Numbers), line.File(0)), out);
+    const TReadPicture picture = ReadPicture(line.File(0), SheetShape, PictureRulesOf(line));
+    SaveBank(line.File(1), Decoded(SheetPictureToBank(picture), line.File(0)), out);
     return 0;
 }
 

@@ -22,9 +22,6 @@ const std::vector<TOptionSpec> PictureInputOptions = {
     {"--format", TOptionSpec::Word, "F", 0, 0, {"bsave"}},
 };
 
-// The largest picture file read: far beyond what a 64-times sheet takes in any form.
-constexpr std::size_t MaxPictureBytes = std::size_t{256} << 20;
-
 std::string Size(int width, int height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -73,50 +70,35 @@ TPictureArea CropOf(const std::string& text)
 const TPictureLimits CropLimits{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
                                 "a 64-times sheet, the largest picture mvtiles reads"};
 
-std::vector<std::uint8_t> ReadWhole(TInput& in, const std::string& name)
+TReadResult<TDecodedPicture> Decode(const std::vector<std::uint8_t>& bytes,
+                                    const TPictureShape& shape, const TPictureRules& rules)
 {
-    std::vector<std::uint8_t> bytes = in.Read(MaxPictureBytes + 1);
-    if (bytes.size() > MaxPictureBytes)
-        throw InputError(name, "more than 256 MiB, far beyond any picture of tiles");
-    return bytes;
-}
-
-TDecodedPicture Decode(const std::string& fileName, const TPictureShape& shape,
-                       const TPictureRules& rules, TPictureFormat& format)
-{
-    const std::string name = InputName(fileName);
-    TInput in(fileName);
-    const std::vector<std::uint8_t> bytes = ReadWhole(in, name);
     TPictureLimits limits =
         rules.Crop ? CropLimits : TPictureLimits{shape.MaxWidth, shape.MaxHeight, shape.What};
     if (!rules.Transparent)
         limits.UnsetAdvice = "name the colour number it stands for with --transparent C";
-    format = rules.Screen ? TPictureFormat::Bsave : RecognisePicture(bytes);
-    auto decoded =
-        rules.Screen ? DecodeScreenMemory(bytes, limits) : DecodePicture(bytes, format, limits);
-    if (auto* refusal = std::get_if<TRefusal>(&decoded))
-        throw InputError(name, refusal->Message);
-    return std::get<TDecodedPicture>(std::move(decoded));
+    return rules.Screen ? DecodeScreenMemory(bytes, limits)
+                        : DecodePicture(bytes, RecognisePicture(bytes), limits);
 }
 
 // The part of the picture read: all of it, or the --crop rectangle, which must lie inside it
 // and be no larger than the command takes.
-TPictureArea AreaRead(const TDecodedPicture& picture, const TPictureShape& shape,
-                      const TPictureRules& rules, const std::string& name)
+TReadResult<TPictureArea> AreaRead(const TDecodedPicture& picture, const TPictureShape& shape,
+                                   const TPictureRules& rules)
 {
     if (!rules.Crop)
         return TPictureArea{0, 0, picture.Width, picture.Height};
     const TPictureArea& crop = *rules.Crop;
     if (static_cast<long>(crop.Left) + crop.Width > picture.Width ||
         static_cast<long>(crop.Top) + crop.Height > picture.Height)
-        throw InputError(name, "the --crop rectangle " + Size(crop.Width, crop.Height) + " at (" +
-                                   std::to_string(crop.Left) + ", " + std::to_string(crop.Top) +
-                                   ") is not inside the picture, which is " +
-                                   Size(picture.Width, picture.Height));
+        return TRefusal{"the --crop rectangle " + Size(crop.Width, crop.Height) + " at (" +
+                        std::to_string(crop.Left) + ", " + std::to_string(crop.Top) +
+                        ") is not inside the picture, which is " +
+                        Size(picture.Width, picture.Height)};
     if (crop.Width > shape.MaxWidth || crop.Height > shape.MaxHeight)
-        throw InputError(name, "the --crop rectangle is " + Size(crop.Width, crop.Height) +
-                                   ", larger than " + shape.What + " (" +
-                                   Size(shape.MaxWidth, shape.MaxHeight) + ")");
+        return TRefusal{"the --crop rectangle is " + Size(crop.Width, crop.Height) +
+                        ", larger than " + shape.What + " (" +
+                        Size(shape.MaxWidth, shape.MaxHeight) + ")"};
     return crop;
 }
 
@@ -143,8 +125,8 @@ std::string PadHint(int width, int height)
 }
 
 // Refuses a size the command cannot take, naming the picture's own size (and the padded one).
-void CheckSize(const TNumberedPicture& numbers, const TPictureShape& shape,
-               const TPictureRules& rules, const std::string& name)
+std::optional<TRefusal> SizeRefusal(const TNumberedPicture& numbers, const TPictureShape& shape,
+                                    const TPictureRules& rules)
 {
     const int width = numbers.Width;
     const int height = numbers.Height;
@@ -152,13 +134,13 @@ void CheckSize(const TNumberedPicture& numbers, const TPictureShape& shape,
     const auto error =
         shape.SizeError(pad ? PaddedSide(width) : width, pad ? PaddedSide(height) : height);
     if (!error)
-        return;
+        return std::nullopt;
     std::string size = Size(width, height);
     if (pad && (PaddedSide(width) != width || PaddedSide(height) != height))
         size += ", padded to " + Size(PaddedSide(width), PaddedSide(height));
     const bool padWouldMend = !shape.SizeError(PaddedSide(width), PaddedSide(height));
-    throw InputError(name, "picture is " + size + "; " + error->Message +
-                               (!pad && padWouldMend ? PadHint(width, height) : ""));
+    return TRefusal{"picture is " + size + "; " + error->Message +
+                    (!pad && padWouldMend ? PadHint(width, height) : "")};
 }
 
 TNumberedPicture Padded(TNumberedPicture numbers, int colour)
@@ -177,22 +159,23 @@ TNumberedPicture Padded(TNumberedPicture numbers, int colour)
     return numbers;
 }
 
-void WarnOfWhatWasRead(const TDecodedPicture& picture, const TMatching& matching,
-                       const std::string& name)
+// What the reader is told of what was read in place of what the file lacks or holds beyond it.
+std::vector<std::string> WarningsOf(const TDecodedPicture& picture, const TMatching& matching)
 {
-    for (const std::string& warning : picture.Warnings)
-        Warn(name, warning);
+    std::vector<std::string> warnings = picture.Warnings;
     if (picture.Frames > 1)
-        Warn(name, "it has " + std::to_string(picture.Frames) + " frames; the first was read");
+        warnings.push_back("it has " + std::to_string(picture.Frames) +
+                           " frames; the first was read");
     if (matching.TakenPixels == 0)
-        return;
+        return warnings;
     const auto plural = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + (n == 1 ? one : many);
     };
-    Warn(name, plural(matching.TakenPixels, " pixel", " pixels") + " of " +
-                   plural(matching.TakenColors, " colour", " colours") +
-                   (matching.TakenPixels == 1 ? " was" : " were") + " taken as the nearest of " +
-                   matching.PaletteColors);
+    warnings.push_back(plural(matching.TakenPixels, " pixel", " pixels") + " of " +
+                       plural(matching.TakenColors, " colour", " colours") +
+                       (matching.TakenPixels == 1 ? " was" : " were") +
+                       " taken as the nearest of " + matching.PaletteColors);
+    return warnings;
 }
 
 } // namespace
@@ -225,40 +208,63 @@ TPictureRules PictureRulesOf(const TCommandLine& line)
     return rules;
 }
 
+TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& bytes,
+                                           const TPictureShape& shape, const TPictureRules& rules)
+{
+    auto decoded = Decode(bytes, shape, rules);
+    if (auto* refusal = std::get_if<TRefusal>(&decoded))
+        return *refusal;
+    const TDecodedPicture& picture = std::get<TDecodedPicture>(decoded);
+    auto area = AreaRead(picture, shape, rules);
+    if (auto* refusal = std::get_if<TRefusal>(&area))
+        return *refusal;
+    const TPictureArea& part = std::get<TPictureArea>(area);
+    const bool pad = rules.Pad.has_value();
+    const TLayout grid = shape.Layout && !pad ? shape.Layout(part.Width, part.Height) : TLayout{};
+    const TAreaRead pixels{picture, part, grid};
+    if (auto refusal = TransparencyRefusal(pixels, rules))
+        return *refusal;
+    TMatching matching;
+    auto numbers = NumberPixels(pixels, rules, matching);
+    if (auto* refusal = std::get_if<TRefusal>(&numbers))
+        return *refusal;
+    TReadPicture read;
+    read.Numbers = std::get<TNumberedPicture>(std::move(numbers));
+    if (auto refusal = SizeRefusal(read.Numbers, shape, rules))
+        return *refusal;
+    if (rules.Pad)
+        read.Numbers = Padded(std::move(read.Numbers), *rules.Pad);
+    read.Format = rules.Screen ? TPictureFormat::Bsave : RecognisePicture(bytes);
+    read.Cropped = rules.Crop.has_value();
+    read.Warnings = WarningsOf(picture, matching);
+    return read;
+}
+
 TReadPicture ReadPicture(const std::string& fileName, const TPictureShape& shape,
                          const TPictureRules& rules)
 {
     const std::string name = InputName(fileName);
-    TReadPicture read;
-    const TDecodedPicture picture = Decode(fileName, shape, rules, read.Format);
-    read.Cropped = rules.Crop.has_value();
-    const TPictureArea area = AreaRead(picture, shape, rules, name);
-    const bool pad = rules.Pad.has_value();
-    const TLayout grid = shape.Layout && !pad ? shape.Layout(area.Width, area.Height) : TLayout{};
-    const TAreaRead pixels{picture, area, grid};
-    if (auto refusal = TransparencyRefusal(pixels, rules))
-        throw InputError(name, refusal->Message);
-    TMatching matching;
-    read.Numbers = Decoded(NumberPixels(pixels, rules, matching), fileName);
-    CheckSize(read.Numbers, shape, rules, name);
-    if (rules.Pad)
-        read.Numbers = Padded(std::move(read.Numbers), *rules.Pad);
-    WarnOfWhatWasRead(picture, matching, name);
+    TInput in(fileName);
+    const std::vector<std::uint8_t> bytes = in.Read(MaxPictureBytes + 1);
+    if (bytes.size() > MaxPictureBytes)
+        throw InputError(name, "more than 256 MiB, far beyond any picture of tiles");
+    TReadPicture read = Decoded(ReadPictureBytes(bytes, shape, rules), fileName);
+    for (const std::string& warning : read.Warnings)
+        Warn(name, warning);
     return read;
 }
 
-TNumberedPicture SheetOfScreen(const TNumberedPicture& screen, const std::string& file)
+TReadResult<TNumberedPicture> SheetOfScreen(const TNumberedPicture& screen)
 {
     const int width = SheetColumns * TileSize;
     const int height = SheetRows * TileSize;
     for (int y = 0; y < screen.Height; ++y)
         for (int x = y < height ? width : 0; x < screen.Width; ++x)
             if (screen.At(x, y) != 0)
-                throw InputError(InputName(file),
-                                 "the screen shows colour " + std::to_string(screen.At(x, y)) +
-                                     " at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                     "), outside the 256 x 128 sheet at its top left; slice "
-                                     "reads a whole screen");
+                return TRefusal{"the screen shows colour " + std::to_string(screen.At(x, y)) +
+                                " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                "), outside the 256 x 128 sheet at its top left; slice reads a "
+                                "whole screen"};
     TNumberedPicture sheet = screen;
     sheet.Width = width;
     sheet.Height = height;

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The largest picture file read: far beyond what a 64-times sheet takes in any form.
+constexpr std::size_t MaxPictureBytes = std::size_t{256} << 20;
+
 // --pad [C], for the commands that take pictures of any size.
 extern const TOptionSpec PadOption;
 
@@ -52,16 +55,23 @@ struct TReadPicture
     TNumberedPicture Numbers;
     TPictureFormat Format = TPictureFormat::Unknown;
     bool Cropped = false;
+    // What the reader is told: a GIF's other frames, colours taken as the nearest, what a
+    // screen lacks or holds beyond itself.
+    std::vector<std::string> Warnings;
 };
 
-// The picture in the file, as colour numbers; an InputError naming the file when a rule refuses
-// it. Warnings (a GIF's other frames, colours taken as the nearest) wait for the command's end.
+// The picture the bytes hold, as colour numbers, or the first rule that refuses it.
+TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& bytes,
+                                           const TPictureShape& shape, const TPictureRules& rules);
+
+// The picture in the file, read to its end (256 MiB at most) by ReadPictureBytes: a refusal is
+// an InputError naming the file, and the warnings wait for the command's end.
 TReadPicture ReadPicture(const std::string& file, const TPictureShape& shape,
                          const TPictureRules& rules);
 
 // The 256 x 128 sheet at the top left of a screen, where topng --format bsave puts it; refused
 // when the screen shows anything but colour 0 outside it.
-TNumberedPicture SheetOfScreen(const TNumberedPicture& screen, const std::string& file);
+TReadResult<TNumberedPicture> SheetOfScreen(const TNumberedPicture& screen);
 
 // What the picture named first holds, cut into tiles by `read` (PictureToTile...).
 template <class TReader>

@@ -162,7 +162,7 @@ TEST_F(MvtilesRules, CropWithoutACornerIsAtTheTopLeft)
     DrawTile(image, PatternBank()[7], 0, 0);
     WritePicture("p.png", image);
     ASSERT_EQ(Run({"tile", "frompng", "p.png", "t.mrv", "--crop", "16x16"}), ExitOk) << Error();
-    const TTile& tile = PatternBank()[7];
+    const TTile tile = PatternBank()[7];
     EXPECT_EQ(ReadBytes("t.mrv"), std::vector<std::uint8_t>(tile.begin(), tile.end()));
 }
 
