@@ -1,6 +1,7 @@
 // The reading rules every picture command shares, through mvtiles itself: the part of the
 // picture read (--crop), its palette's numbers (--indices), and the order of the refusals.
 #include "CaseName.h"
+#include "HostilePictures.h"
 #include "MvtilesFixture.h"
 #include "mvtiles/Commands.h"
 #include "mvtiles/Palettes.h"
@@ -197,6 +198,28 @@ TEST_F(MvtilesRules, IndicesReadPaletteNumbersWhateverTheirColours)
     WriteBytes("tile.png", EncodePng(PhotoColoured(16, 16, Stripes)));
     ASSERT_EQ(Run({"tile", "frompng", "tile.png", "t.mrv"}), ExitBadInput);
     ASSERT_EQ(Run({"tile", "frompng", "tile.png", "t.mrv", "--indices"}), ExitOk) << Error();
+    std::vector<std::uint8_t> expected;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y)
+            expected.push_back(static_cast<std::uint8_t>(Stripes(x, y)));
+    EXPECT_EQ(ReadBytes("t.mrv"), expected);
+}
+
+// A PCX of 4 bits a pixel whose header palette holds photo colours in its first entries, as
+// paint programs leave it: --indices reads its numbers.
+TEST_F(MvtilesRules, IndicesReadAPcxOfPhotoColouredEntries)
+{
+    const TBytes photo = {0xB2, 0xA2, 0xA4, 0x70, 0x5F, 0x50, 0x12, 0x34, 0x56, 0xB2, 0xA2, 0xA5};
+    std::vector<TBytes> rows;
+    for (int y = 0; y < 16; ++y) {
+        TBytes row;
+        for (int x = 0; x < 16; x += 2)
+            row.push_back(static_cast<std::uint8_t>(Stripes(x, y) << 4 | Stripes(x + 1, y)));
+        rows.push_back(row);
+    }
+    WriteBytes("photo.pcx", PcxFile(16, 16, 4, rows, photo));
+    ASSERT_EQ(Run({"tile", "frompng", "photo.pcx", "t.mrv"}), ExitBadInput);
+    ASSERT_EQ(Run({"tile", "frompng", "photo.pcx", "t.mrv", "--indices"}), ExitOk) << Error();
     std::vector<std::uint8_t> expected;
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y)
