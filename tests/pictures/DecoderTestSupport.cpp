@@ -6,18 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-void PutLe16(TBytes& out, unsigned value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutLe32(TBytes& out, std::uint32_t value)
-{
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
-
 std::vector<TRgba> PixelColors(const TDecodedPicture& picture)
 {
     if (picture.Form == TPixelForm::Colors)

@@ -4,6 +4,7 @@
 // decoder must refuse cheaply.
 #pragma once
 
+#include "ByteWriting.h"
 #include "HeapPeak.h"
 #include "pictures/DecodedPicture.h"
 #include "pictures/PictureFormats.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 using TBytes = std::vector<std::uint8_t>;
-
-void PutLe16(TBytes& out, unsigned value);
-void PutLe32(TBytes& out, std::uint32_t value);
 
 // The largest picture the commands read.
 inline const TPictureLimits CommandLimits{16384, 8192, "the largest picture mvtiles reads"};

@@ -26,17 +26,6 @@ TRgba CmapEntry(std::size_t i)
                  static_cast<std::uint8_t>(i * 3), 255};
 }
 
-void PutBe16(TBytes& out, unsigned v)
-{
-    out.insert(out.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-}
-
-void PutBe32(TBytes& out, std::uint32_t v)
-{
-    PutBe16(out, v >> 16);
-    PutBe16(out, v & 0xFFFF);
-}
-
 TBytes Chunk(const char* id, const TBytes& data)
 {
     TBytes chunk(id, id + 4);

@@ -2,6 +2,8 @@
 // count, a mask plane, a transparent colour, CAMG, ByteRun1 plane by plane or row by row.
 #pragma once
 
+#include "ByteWriting.h"
+
 #include "pictures/DecodedPicture.h"
 
 #include <cstddef>
@@ -38,10 +40,6 @@ bool MaskedOut(const TLbmSpec& spec, int x, int y);
 
 // Entry i of CMAP: (i, 255 - i, i * 3).
 TRgba CmapEntry(std::size_t i);
-
-// Big-endian numbers at the end of `out`.
-void PutBe16(TBytes& out, unsigned v);
-void PutBe32(TBytes& out, std::uint32_t v);
 
 // A chunk: its four letters, its length, its data and the pad byte of an odd length.
 TBytes Chunk(const char* id, const TBytes& data);

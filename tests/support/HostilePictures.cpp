@@ -1,31 +1,9 @@
 // The byte layouts of GIF, ILBM, BMP and PCX, written from the formats' descriptions.
 #include "HostilePictures.h"
 
+#include "ByteWriting.h"
+
 namespace {
-
-void Le16(TBytes& out, unsigned v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Le32(TBytes& out, std::uint32_t v)
-{
-    Le16(out, v & 0xFFFF);
-    Le16(out, v >> 16);
-}
-
-void Be16(TBytes& out, unsigned v)
-{
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void Be32(TBytes& out, std::uint32_t v)
-{
-    Be16(out, v >> 16);
-    Be16(out, v & 0xFFFF);
-}
 
 void Append(TBytes& out, const TBytes& more)
 {
@@ -67,7 +45,7 @@ constexpr unsigned End = 5;
 void Chunk(TBytes& out, const char* name, const TBytes& data)
 {
     out.insert(out.end(), name, name + 4);
-    Be32(out, static_cast<std::uint32_t>(data.size()));
+    PutBe32(out, static_cast<std::uint32_t>(data.size()));
     Append(out, data);
     if (data.size() % 2 != 0)
         out.push_back(0);
@@ -78,15 +56,15 @@ void Chunk(TBytes& out, const char* name, const TBytes& data)
 TBytes GifFile(int screenWidth, int screenHeight, const std::vector<TGifImage>& images, int colours)
 {
     TBytes gif = {'G', 'I', 'F', '8', '9', 'a'};
-    Le16(gif, static_cast<unsigned>(screenWidth));
-    Le16(gif, static_cast<unsigned>(screenHeight));
+    PutLe16(gif, static_cast<unsigned>(screenWidth));
+    PutLe16(gif, static_cast<unsigned>(screenHeight));
     gif.insert(gif.end(), {static_cast<std::uint8_t>(colours == 2 ? 0x80 : 0x81), 0, 0});
     const TBytes table = {0, 0, 0, 0, 255, 255, 255, 0, 255, 255, 255, 255};
     gif.insert(gif.end(), table.begin(), table.begin() + 3 * colours);
     for (const TGifImage& image : images) {
         gif.push_back(0x2C);
         for (const int v : {image.Left, image.Top, image.Width, image.Height})
-            Le16(gif, static_cast<unsigned>(v));
+            PutLe16(gif, static_cast<unsigned>(v));
         gif.push_back(0);
         Append(gif, image.Data);
     }
@@ -116,21 +94,21 @@ TBytes IlbmFile(const std::vector<TIlbmHeader>& headers, const TBytes& body, int
     TBytes chunks = {'I', 'L', 'B', 'M'};
     for (const TIlbmHeader& h : headers) {
         TBytes bmhd;
-        Be16(bmhd, static_cast<unsigned>(h.Width));
-        Be16(bmhd, static_cast<unsigned>(h.Height));
-        Be32(bmhd, 0);
+        PutBe16(bmhd, static_cast<unsigned>(h.Width));
+        PutBe16(bmhd, static_cast<unsigned>(h.Height));
+        PutBe32(bmhd, 0);
         bmhd.insert(bmhd.end(), {static_cast<std::uint8_t>(h.Planes), 0, 0, 0});
-        Be16(bmhd, 0);
+        PutBe16(bmhd, 0);
         bmhd.insert(bmhd.end(), {10, 11});
-        Be16(bmhd, static_cast<unsigned>(h.Width));
-        Be16(bmhd, static_cast<unsigned>(h.Height));
+        PutBe16(bmhd, static_cast<unsigned>(h.Width));
+        PutBe16(bmhd, static_cast<unsigned>(h.Height));
         Chunk(chunks, "BMHD", bmhd);
     }
     const TBytes cmap = {0, 0, 0, 0, 255, 255, 255, 0, 255, 255, 255, 255};
     Chunk(chunks, "CMAP", TBytes(cmap.begin(), cmap.begin() + 3 * colours));
     Chunk(chunks, "BODY", body);
     TBytes form = {'F', 'O', 'R', 'M'};
-    Be32(form, static_cast<std::uint32_t>(chunks.size()));
+    PutBe32(form, static_cast<std::uint32_t>(chunks.size()));
     Append(form, chunks);
     return form;
 }
@@ -140,20 +118,20 @@ TBytes BmpRle8(int width, int height, const TBytes& coded)
     const TBytes palette = {0, 0, 0, 0, 255, 255, 255, 0};
     const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(palette.size());
     TBytes bmp = {'B', 'M'};
-    Le32(bmp, offset + static_cast<std::uint32_t>(coded.size()));
-    Le32(bmp, 0);
-    Le32(bmp, offset);
-    Le32(bmp, 40);
-    Le32(bmp, static_cast<std::uint32_t>(width));
-    Le32(bmp, static_cast<std::uint32_t>(height));
-    Le16(bmp, 1);
-    Le16(bmp, 8);
-    Le32(bmp, 1); // BI_RLE8
-    Le32(bmp, static_cast<std::uint32_t>(coded.size()));
-    Le32(bmp, 2835);
-    Le32(bmp, 2835);
-    Le32(bmp, 2);
-    Le32(bmp, 0);
+    PutLe32(bmp, offset + static_cast<std::uint32_t>(coded.size()));
+    PutLe32(bmp, 0);
+    PutLe32(bmp, offset);
+    PutLe32(bmp, 40);
+    PutLe32(bmp, static_cast<std::uint32_t>(width));
+    PutLe32(bmp, static_cast<std::uint32_t>(height));
+    PutLe16(bmp, 1);
+    PutLe16(bmp, 8);
+    PutLe32(bmp, 1); // BI_RLE8
+    PutLe32(bmp, static_cast<std::uint32_t>(coded.size()));
+    PutLe32(bmp, 2835);
+    PutLe32(bmp, 2835);
+    PutLe32(bmp, 2);
+    PutLe32(bmp, 0);
     Append(bmp, palette);
     Append(bmp, coded);
     return bmp;
@@ -166,13 +144,13 @@ TBytes PcxFile(int width, int height, int bits, const std::vector<TBytes>& rows,
     const unsigned lineBytes = rowBytes + rowBytes % 2;
     TBytes pcx = {10, 5, 0, static_cast<std::uint8_t>(bits)};
     for (const int v : {0, 0, width - 1, height - 1, 72, 72})
-        Le16(pcx, static_cast<unsigned>(v));
+        PutLe16(pcx, static_cast<unsigned>(v));
     TBytes header = palette;
     header.resize(48, 0);
     Append(pcx, header);
     pcx.insert(pcx.end(), {0, 1});
-    Le16(pcx, lineBytes);
-    Le16(pcx, 1);
+    PutLe16(pcx, lineBytes);
+    PutLe16(pcx, 1);
     pcx.resize(128, 0);
     for (TBytes row : rows) {
         row.resize(lineBytes, 0);
