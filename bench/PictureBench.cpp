@@ -1,7 +1,7 @@
 // Timing of the PNG reader on a 16 x 16 picture whose rows are followed by 8 MiB of compressed
 // data in the same stream, beside the same picture without it: the reader stops at the rows.
 #include "PngChunks.h"
-#include "pictures/ImageFile.h"
+#include "pictures/PngDecoder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -61,11 +61,12 @@ std::vector<std::uint8_t> Picture(int extraBlocks)
 void DecodeSmallPng(benchmark::State& state, int extraBlocks)
 {
     const std::vector<std::uint8_t> png = Picture(extraBlocks);
+    const TPictureLimits limits{64, 64};
     for (auto _ : state) {
-        auto picture = DecodePng(png);
-        if (!picture)
+        auto picture = DecodePng(png, limits);
+        if (!std::holds_alternative<TDecodedPicture>(picture))
             std::abort();
-        benchmark::DoNotOptimize(picture->Pixels.data());
+        benchmark::DoNotOptimize(std::get<TDecodedPicture>(picture).Colors.data());
     }
     state.counters["file_bytes"] = static_cast<double>(png.size());
 }

@@ -42,7 +42,7 @@ SECTIONS = [
     ]),
     ("mvtiles as a shell runs it, start to exit, against /bin/true", [
         ("Command/info", "Command/true", 3.0, None, None),
-        ("Command/frompng_bmp", "Command/true", None, None, None),
+        ("Command/frompng_bmp", "Command/true", 5.0, None, None),
         ("Command/frompng_png", "Command/true", None, None, None),
     ]),
     ("Pictures: a 16 x 16 PNG with 8 MiB of compressed data after its rows, against the plain one", [

@@ -5,6 +5,7 @@
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/FileKinds.h"
+#include "mvtiles/PictureInput.h"
 #include "transforms/TileOps.h"
 
 #include <algorithm>
@@ -117,8 +118,11 @@ TInfoInput ReadForInfo(const std::string& name)
 {
     TInput in(name);
     TInfoInput info{in.Read(TilesFileMaxBytes + 1), std::nullopt};
+    // A picture is judged by the readers of the picture commands, which take it whole.
     const std::size_t wanted =
-        std::max<std::size_t>(TilesFileMaxBytes + 1, BytesToTellKind(info.Head));
+        PictureSignature(info.Head)
+            ? MaxPictureBytes + 1
+            : std::max<std::size_t>(TilesFileMaxBytes + 1, BytesToTellKind(info.Head));
     if (info.Head.size() == TilesFileMaxBytes + 1 && wanted > info.Head.size()) {
         const auto more = in.Read(wanted - info.Head.size());
         info.Head.insert(info.Head.end(), more.begin(), more.end());

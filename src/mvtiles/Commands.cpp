@@ -81,9 +81,13 @@ PALETTE is how the colour numbers 0 1 2 3 show:
 A picture read without PALETTE is read in the editor's palette, or the one CGA palette its
 colours fit. Pictures read are PNG, BMP, GIF (its first frame), PCX, LBM/IFF and BSAVE screens
 of the CGA's 320 x 200 four colours, known by their content. READING is PALETTE and:
+  --crop WxH+X+Y                  reads only that rectangle of the picture
   --transparent C                 transparent pixels are colour C (without it, refused)
-  --nearest                       a colour within 42 of a palette colour in each of red,
-                                  green and blue is taken as it (one warning says how many)
+  --nearest                       a colour is taken as the palette colour clearly nearest
+                                  it: within 85 in RGB, at most half as far as the next
+                                  (one warning says how many)
+  --indices                       palette entry N is colour N, whatever its colour (a
+                                  picture with a palette; entries 0 to 3)
   --format bsave                  the picture is the CGA's screen memory, header or not
                                   (of a dump longer than the screen, its first 16 KiB)
   --pad [C]                       sides not multiples of 16 are filled up with colour C (0)

@@ -2,6 +2,7 @@
 // pictures the picture commands read, screen dumps and single-tile files.
 #include "mvtiles/FileKinds.h"
 
+#include "mvtiles/PictureReaders.h"
 #include "pictures/BsaveScreen.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr std::uint64_t CgaScreenBytes = 16384;
-const char* const PictureReaders = ", not a tiles file; mvtiles frompng and slice read it";
 
 unsigned Word(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
@@ -68,12 +68,14 @@ std::optional<TFileKind> Bsave(const std::vector<std::uint8_t>& head,
     const std::string what = "a BSAVE memory dump of " + std::to_string(length) +
                              (length == 1 ? " byte" : " bytes") + " from " + where +
                              " (the CGA's screen" + TailText(std::get<TScreen>(read)) + ")";
-    return TFileKind{sure ? what + PictureReaders
+    return TFileKind{sure ? what + ", not a tiles file; " + PictureReadersOf(head)
                           : what + more + ", which mvtiles frompng and slice read, ignoring those",
                      sure};
 }
 
-std::optional<std::string> Picture(const std::vector<std::uint8_t>& head)
+} // namespace
+
+std::optional<std::string> PictureSignature(const std::vector<std::uint8_t>& head)
 {
     if (StartsWith(head, "\x89PNG\r\n\x1a\n"))
         return "a PNG";
@@ -96,15 +98,13 @@ std::optional<std::string> Picture(const std::vector<std::uint8_t>& head)
     return std::nullopt;
 }
 
-} // namespace
-
 std::optional<TFileKind> KindOfFile(const std::vector<std::uint8_t>& head,
                                     std::optional<std::uint64_t> size)
 {
     if (auto bsave = Bsave(head, size))
         return bsave;
-    if (const auto format = Picture(head))
-        return TFileKind{*format + " picture" + PictureReaders, true};
+    if (const auto format = PictureSignature(head))
+        return TFileKind{*format + " picture, not a tiles file; " + PictureReadersOf(head), true};
     if (size == CgaScreenBytes)
         return TFileKind{"a CGA screen dump (16384 bytes): mvtiles frompng and slice read one "
                          "with --format bsave",

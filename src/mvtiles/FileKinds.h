@@ -16,7 +16,12 @@ struct TFileKind
     bool Sure = false;
 };
 
-// The kind the first bytes and the size (when known) tell; nullopt for what reads as a bank.
+// "a PNG" when the first bytes are a picture's, by a signature strict enough that a tiles file
+// is not taken for one.
+std::optional<std::string> PictureSignature(const std::vector<std::uint8_t>& head);
+
+// The kind the first bytes and the size (when known) tell, a picture's judged by the commands
+// that read it (the whole file is then the head); nullopt for what reads as a bank.
 std::optional<TFileKind> KindOfFile(const std::vector<std::uint8_t>& head,
                                     std::optional<std::uint64_t> size);
 

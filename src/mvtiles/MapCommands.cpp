@@ -7,6 +7,7 @@
 #include "mvtiles/MapCells.h"
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
+#include "mvtiles/PictureReaders.h"
 #include "mvtiles/PngConvert.h"
 #include "mvtiles/SourceText.h"
 #include "mvtiles/TileAssignment.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-// The largest map picture read or drawn: 256 x 256 cells.
-constexpr int MaxMapPixels = 4096;
+// The most cells a side of a map read or drawn.
 constexpr int MaxMapSide = MaxMapPixels / TileSize;
-const TPictureLimit MapLimit{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cells",
-                             TilesSizeError};
 
 // Further banks, whose tiles a map numbers on from 128; as many as cells of two bytes number.
 const TOptionSpec BankOption{"--bank", TOptionSpec::Word, "BANK", 0, 0, {}, true};
@@ -158,7 +156,7 @@ int Slice(const TArguments& args, std::ostream& out)
         read.push_back(ReadBankToRewrite(name, "slice", true));
         banks.push_back(read.back().Bank);
     }
-    const TTileGrid grid = ReadPictureArgument(line, MapLimit, ImageToTiles);
+    const TTileGrid grid = ReadPictureArgument(line, MapShape, PictureToTiles);
 
     const int first = line.Number("--first").value_or(AfterLastTileInUse(banks[0]));
     TTileAssignment assignment(banks, first);

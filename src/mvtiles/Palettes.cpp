@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -66,25 +67,35 @@ const std::vector<TPalette>& CgaPalettes()
     return all;
 }
 
-bool Holds(const TPalette& palette, TColor c, int tolerance)
+bool Holds(const TPalette& palette, TColor c, bool nearest)
 {
-    return NumberOf(palette, c, tolerance) >= 0;
+    return NumberOf(palette, c, nearest) >= 0;
 }
 
-bool HoldsAll(const TPalette& palette, const std::vector<TColorAt>& colors, int tolerance)
+bool HoldsAll(const TPalette& palette, const std::vector<TColorAt>& colors, bool nearest)
 {
     return std::all_of(colors.begin(), colors.end(),
-                       [&](const TColorAt& c) { return Holds(palette, c.Color, tolerance); });
+                       [&](const TColorAt& c) { return Holds(palette, c.Color, nearest); });
 }
 
 // The numbers a palette gives the colours.
-std::vector<int> Numbers(const TPalette& palette, const std::vector<TColorAt>& colors,
-                         int tolerance)
+std::vector<int> Numbers(const TPalette& palette, const std::vector<TColorAt>& colors, bool nearest)
 {
     std::vector<int> numbers;
     for (const TColorAt& c : colors)
-        numbers.push_back(NumberOf(palette, c.Color, tolerance));
+        numbers.push_back(NumberOf(palette, c.Color, nearest));
     return numbers;
+}
+
+// The square of the distance between two colours in RGB.
+int SquaredDistance(TColor a, TColor b)
+{
+    int sum = 0;
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
 }
 
 // The palettes a picture may be in: the editor's first, then the CGA's.
@@ -100,13 +111,13 @@ const std::vector<TPalette>& AllPalettes()
 
 // No palette holds all the colours: names the first colour that none holds along with those
 // before it, and the first palette that holds those.
-std::string NoPaletteFor(const std::vector<TColorAt>& colors, int tolerance)
+std::string NoPaletteFor(const std::vector<TColorAt>& colors, bool nearest)
 {
     std::size_t culprit = 0;
     const TPalette* best = nullptr;
     for (const TPalette& p : AllPalettes()) {
         std::size_t held = 0;
-        while (held < colors.size() && Holds(p, colors[held].Color, tolerance))
+        while (held < colors.size() && Holds(p, colors[held].Color, nearest))
             ++held;
         if (!best || held > culprit) {
             best = &p;
@@ -116,7 +127,7 @@ std::string NoPaletteFor(const std::vector<TColorAt>& colors, int tolerance)
     const TColorAt& c = colors[culprit];
     std::string message = "pixel (" + std::to_string(c.X) + ", " + std::to_string(c.Y) +
                           ") has colour " + Hex(c.Color) + ", which is not one of " +
-                          best->ColorNames + (tolerance > 0 ? " nor near one" : "");
+                          best->ColorNames + (nearest ? " nor clearly near one" : "");
     if (best != &AllPalettes().front())
         message += " (" + best->Title + ", which the colours before it fit)";
     return message;
@@ -178,45 +189,51 @@ TPalette CgaPalette(int number, bool bright, int background)
     return palette;
 }
 
-int NumberOf(const TPalette& palette, TColor c, int tolerance)
+int NearestNumberOf(const TPalette& palette, TColor c)
 {
-    const auto near = [&](TColor p) {
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>(c >> shift & 0xFF);
-            const int b = static_cast<int>(p >> shift & 0xFF);
-            if (a - b > tolerance || b - a > tolerance)
-                return false;
-        }
-        return true;
-    };
+    std::array<int, 4> distances{};
+    for (std::size_t v = 0; v < distances.size(); ++v)
+        distances[v] = SquaredDistance(c, palette.Colors[v]);
+    const auto nearest = std::min_element(distances.begin(), distances.end());
+    int next = std::numeric_limits<int>::max();
+    for (auto d = distances.begin(); d != distances.end(); ++d)
+        if (d != nearest)
+            next = std::min(next, *d);
+    // At most half as far as the next is at most a quarter of its square.
+    if (*nearest > NearestMaxDistance * NearestMaxDistance || 4 * *nearest > next)
+        return -1;
+    return static_cast<int>(nearest - distances.begin());
+}
+
+int NumberOf(const TPalette& palette, TColor c, bool nearest)
+{
     if (IsNumbered(c))
         return static_cast<int>(c & 3);
     for (std::size_t v = 0; v < palette.Colors.size(); ++v)
-        if (palette.Colors[v] == c || (tolerance > 0 && near(palette.Colors[v])))
+        if (palette.Colors[v] == c)
             return static_cast<int>(v);
-    return -1;
+    return nearest ? NearestNumberOf(palette, c) : -1;
 }
 
-std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors,
-                                                  int tolerance)
+std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors, bool nearest)
 {
     // The editor's palette is the default, so a picture it fits keeps meaning what it did.
-    if (HoldsAll(AllPalettes().front(), colors, tolerance))
+    if (HoldsAll(AllPalettes().front(), colors, nearest))
         return AllPalettes().front();
     // The default background, black, is taken first: a picture that needs no other means it.
     std::vector<const TPalette*> fitting;
     for (const bool onBlack : {true, false}) {
         for (const TPalette& p : CgaPalettes())
             if ((p.Colors[0] == RgbiColor(0)) == onBlack && RepeatedBackground(p) == 0 &&
-                HoldsAll(p, colors, tolerance))
+                HoldsAll(p, colors, nearest))
                 fitting.push_back(&p);
         if (!fitting.empty())
             break;
     }
     if (fitting.empty())
-        return NoPaletteFor(colors, tolerance);
+        return NoPaletteFor(colors, nearest);
     for (const TPalette* p : fitting)
-        if (Numbers(*p, colors, tolerance) != Numbers(*fitting.front(), colors, tolerance))
+        if (Numbers(*p, colors, nearest) != Numbers(*fitting.front(), colors, nearest))
             return "its colours fit " + fitting.front()->Title + " and " + p->Title +
                    ", which number them differently; name one with --palette, --bright and "
                    "--background";

@@ -40,18 +40,21 @@ struct TColorAt
     TColor Color;
     int X, Y; // where it first appears
 };
-// With a tolerance, a colour is taken as a palette colour whose red, green and blue each lie
-// within it (see NearestTolerance).
+// With `nearest`, a colour is taken as the palette colour nearest to it (see NearestNumberOf).
 std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors,
-                                                  int tolerance = 0);
+                                                  bool nearest = false);
 
-// How far --nearest lets a colour lie from the palette colour it is taken as: in each of red,
-// green and blue at most 42, under half the step of 0x55 between the adapter's levels, so no
-// colour is ever near two colours of one palette.
-constexpr int NearestTolerance = 42;
-// The number of the palette colour `c` is, or lies within `tolerance` of, or the number it
+// How far --nearest lets a colour lie from the palette colour it is taken as, in RGB (the square
+// root of the sum of the squares of the differences): one step of the adapter's levels 0x00,
+// 0x55, 0xAA and 0xFF. A colour farther from every colour of the palette is no colour of it.
+constexpr int NearestMaxDistance = 0x55;
+// The number of the palette colour nearest to `c` when it is near enough and clearly the
+// nearest: within NearestMaxDistance, and at most half as far as the next nearest colour of the
+// palette; -1 otherwise.
+int NearestNumberOf(const TPalette& palette, TColor c);
+// The number of the palette colour `c` is (or, with `nearest`, is taken as), or the number it
 // stands for; -1 when none.
-int NumberOf(const TPalette& palette, TColor c, int tolerance = 0);
+int NumberOf(const TPalette& palette, TColor c, bool nearest = false);
 
 // A pixel that stands for a colour number whatever the palette: a transparent pixel read with
 // --transparent, padding, a screen dump's memory. Its top byte, 0 in every real colour, marks it.

@@ -4,23 +4,11 @@
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
+#include "mvtiles/PictureReaders.h"
 #include "mvtiles/PngConvert.h"
 #include "pictures/BsaveScreen.h"
 
 namespace {
-
-// A sheet, or a screen whose top left frompng takes it from.
-std::optional<TPictureError> SheetOrScreenSizeError(int width, int height)
-{
-    if (width == ScreenWidth && height == ScreenHeight)
-        return std::nullopt;
-    return SheetSizeError(width, height);
-}
-
-const TPictureLimit SheetLimit{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
-                               "a 64-times sheet", SheetOrScreenSizeError};
-constexpr int MaxTileSide = TileSize * MaxScale;
-const TPictureLimit TileLimit{MaxTileSide, MaxTileSide, "a 64-times tile", TileSizeError};
 
 int TileToPng(const TArguments& args, std::ostream& out)
 {
@@ -36,7 +24,7 @@ int TileFromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 2, "tile frompng", WithPictureInputOptions({}));
     line.ExpectFiles({"PICTURE", "MRV"});
-    SaveTile(line.File(1), ReadPictureArgument(line, TileLimit, ImageToTile), out);
+    SaveTile(line.File(1), ReadPictureArgument(line, TileShape, PictureToTile), out);
     return 0;
 }
 
@@ -66,10 +54,8 @@ int FromPng(const TArguments& args, std::ostream& out)
 {
     const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
     line.ExpectFiles({"PICTURE", "TILES"});
-    TLoadedPicture picture = LoadPicture(line.File(0), SheetLimit, PictureRulesOf(line));
-    if (picture.Format == TPictureFormat::Bsave)
-        picture.Image = SheetOfScreen(picture.Image, line.File(0));
-    SaveBank(line.File(1), ReadPicturePixels(line, picture.Image, ImageToBank), out);
+    const TReadPicture picture = ReadPicture(line.File(0), SheetShape, PictureRulesOf(line));
+    SaveBank(line.File(1), Decoded(SheetPictureToBank(picture), line.File(0)), out);
     return 0;
 }
 

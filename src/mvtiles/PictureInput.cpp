@@ -1,43 +1,105 @@
-// Reading a picture of any format the field uses into pixels the readers take.
+// Reading a picture of any format the field uses, stage by stage, into colour numbers.
 #include "mvtiles/PictureInput.h"
 
-#include "mvtiles/CommandFiles.h"
+#include "mvtiles/PictureNumbers.h"
+#include "mvtiles/PictureOptions.h"
 #include "mvtiles/Warnings.h"
 #include "pictures/BsaveScreen.h"
-#include "pictures/CgaPcx.h"
-#include "pictures/PictureLibrary.h"
+#include "pictures/PictureDecoder.h"
 
 #include <algorithm>
+#include <charconv>
+
+const TOptionSpec PadOption{"--pad", TOptionSpec::OptionalNumber, "C", 0, 3, {}};
+
+namespace {
 
 const std::vector<TOptionSpec> PictureInputOptions = {
     {"--transparent", TOptionSpec::Number, "C", 0, 3, {}},
     {"--nearest", TOptionSpec::Flag, "", 0, 0, {}},
+    {"--indices", TOptionSpec::Flag, "", 0, 0, {}},
+    {"--crop", TOptionSpec::Word, "WxH+X+Y", 0, 0, {}},
     {"--format", TOptionSpec::Word, "F", 0, 0, {"bsave"}},
 };
-const TOptionSpec PadOption{"--pad", TOptionSpec::OptionalNumber, "C", 0, 3, {}};
-
-TPictureRules PictureRulesOf(const TCommandLine& line)
-{
-    TPictureRules rules;
-    rules.Transparent = line.Number("--transparent");
-    if (line.Flag("--pad"))
-        rules.Pad = line.Number("--pad").value_or(0);
-    rules.Nearest = line.Flag("--nearest");
-    rules.Screen = line.Word("--format") == "bsave";
-    return rules;
-}
-
-namespace {
-
-// The largest picture file read: far beyond what a 64-times sheet takes in any form.
-constexpr std::size_t MaxPictureBytes = std::size_t{256} << 20;
-// Enough to recognise every format and, but for a GIF or an LBM with chunks before its
-// header, to know the size before reading on.
-constexpr std::size_t FirstBytes = 128;
 
 std::string Size(int width, int height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::optional<int> Digits(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+        text.front() == '-' || text.front() == '+')
+        return std::nullopt;
+    return value;
+}
+
+// ImageMagick's geometry: "WxH+X+Y", or "WxH" at the top left.
+std::optional<TPictureArea> Geometry(const std::string& text)
+{
+    const auto times = text.find('x');
+    const auto plus = text.find('+');
+    const auto second = plus == std::string::npos ? plus : text.find('+', plus + 1);
+    if (times == std::string::npos || (plus != std::string::npos && second == std::string::npos))
+        return std::nullopt;
+    const std::string_view all(text);
+    const auto width = Digits(all.substr(0, times));
+    const auto height = Digits(all.substr(times + 1, plus - times - 1));
+    const auto left =
+        plus == std::string::npos ? 0 : Digits(all.substr(plus + 1, second - plus - 1));
+    const auto top = plus == std::string::npos ? 0 : Digits(all.substr(second + 1));
+    if (!width || !height || !left || !top || *width == 0 || *height == 0)
+        return std::nullopt;
+    return TPictureArea{*left, *top, *width, *height};
+}
+
+TPictureArea CropOf(const std::string& text)
+{
+    const auto area = Geometry(text);
+    if (!area)
+        throw UsageError("--crop " + text, "the rectangle must be WxH+X+Y, its width and height "
+                                           "above 0 and its corner at X, Y (as 32x32+8+8)");
+    return *area;
+}
+
+// What a --crop picture may be before its rectangle is cut: the largest picture any command
+// reads, a 64-times sheet with its grid.
+const TPictureLimits CropLimits{SheetWidthAt(MaxScale, true), SheetHeightAt(MaxScale, true),
+                                "a 64-times sheet, the largest picture mvtiles reads"};
+
+TReadResult<TDecodedPicture> Decode(const std::vector<std::uint8_t>& bytes,
+                                    const TPictureShape& shape, const TPictureRules& rules)
+{
+    TPictureLimits limits =
+        rules.Crop ? CropLimits : TPictureLimits{shape.MaxWidth, shape.MaxHeight, shape.What};
+    if (!rules.Transparent)
+        limits.UnsetAdvice = "name the colour number it stands for with --transparent C";
+    return rules.Screen ? DecodeScreenMemory(bytes, limits)
+                        : DecodePicture(bytes, RecognisePicture(bytes), limits);
+}
+
+// The part of the picture read: all of it, or the --crop rectangle, which must lie inside it
+// and be no larger than the command takes.
+TReadResult<TPictureArea> AreaRead(const TDecodedPicture& picture, const TPictureShape& shape,
+                                   const TPictureRules& rules)
+{
+    if (!rules.Crop)
+        return TPictureArea{0, 0, picture.Width, picture.Height};
+    const TPictureArea& crop = *rules.Crop;
+    if (static_cast<long>(crop.Left) + crop.Width > picture.Width ||
+        static_cast<long>(crop.Top) + crop.Height > picture.Height)
+        return TRefusal{"the --crop rectangle " + Size(crop.Width, crop.Height) + " at (" +
+                        std::to_string(crop.Left) + ", " + std::to_string(crop.Top) +
+                        ") is not inside the picture, which is " +
+                        Size(picture.Width, picture.Height)};
+    if (crop.Width > shape.MaxWidth || crop.Height > shape.MaxHeight)
+        return TRefusal{"the --crop rectangle is " + Size(crop.Width, crop.Height) +
+                        ", larger than " + shape.What + " (" +
+                        Size(shape.MaxWidth, shape.MaxHeight) + ")"};
+    return crop;
 }
 
 int PaddedSide(int side)
@@ -62,271 +124,153 @@ std::string PadHint(int width, int height)
     return " (" + hint + "; --pad C fills up with colour C)";
 }
 
-void CheckSize(const std::string& name, int width, int height, const TPictureLimit& limit,
-               const TPictureRules& rules)
+// Refuses a size the command cannot take, naming the picture's own size (and the padded one).
+std::optional<TRefusal> SizeRefusal(const TNumberedPicture& numbers, const TPictureShape& shape,
+                                    const TPictureRules& rules)
 {
-    if (width > limit.Width || height > limit.Height)
-        throw InputError(name, "picture is " + Size(width, height) + ", larger than " + limit.What +
-                                   " (" + Size(limit.Width, limit.Height) + ")");
+    const int width = numbers.Width;
+    const int height = numbers.Height;
     const bool pad = rules.Pad.has_value();
     const auto error =
-        limit.SizeError(pad ? PaddedSide(width) : width, pad ? PaddedSide(height) : height);
+        shape.SizeError(pad ? PaddedSide(width) : width, pad ? PaddedSide(height) : height);
     if (!error)
-        return;
-    const bool padWouldMend = !limit.SizeError(PaddedSide(width), PaddedSide(height));
-    throw InputError(name, error->Message + (!pad && padWouldMend ? PadHint(width, height) : ""));
+        return std::nullopt;
+    std::string size = Size(width, height);
+    if (pad && (PaddedSide(width) != width || PaddedSide(height) != height))
+        size += ", padded to " + Size(PaddedSide(width), PaddedSide(height));
+    const bool padWouldMend = !shape.SizeError(PaddedSide(width), PaddedSide(height));
+    return TRefusal{"picture is " + size + "; " + error->Message +
+                    (!pad && padWouldMend ? PadHint(width, height) : "")};
 }
 
-// The screen's pixels as colour numbers; warnings for the rows a short dump lacks and the bytes
-// that were not read.
-TRgbImage ScreenImage(const std::vector<std::uint8_t>& bytes, TScreenBytes how,
-                      const std::string& name)
+TNumberedPicture Padded(TNumberedPicture numbers, int colour)
 {
-    const TScreen screen = Decoded(ReadScreen(bytes, how), name);
-    if (screen.MissingRows > 0)
-        Warn(name, std::to_string(screen.MissingRows) + " of the screen's " +
-                       std::to_string(ScreenHeight) +
-                       " rows are missing and were read as colour 0");
-    if (screen.Tail == TScreenTail::Other)
-        Warn(name, "the " + std::to_string(screen.TailBytes) + " bytes past the screen's " +
-                       std::to_string(ScreenMemoryBytes) + " were not read");
-    if (screen.IgnoredAfterData > 0)
-        Warn(name, std::to_string(screen.IgnoredAfterData) + " bytes after the " +
-                       std::to_string(screen.DataBytes) +
-                       " that its BSAVE header gives were ignored");
-    TRgbImage image = MakeImage(ScreenWidth, ScreenHeight, 0);
-    for (std::size_t i = 0; i < image.Pixels.size(); ++i)
-        image.Pixels[i] = NumberedColor(screen.Numbers[i]);
-    return image;
+    const int width = PaddedSide(numbers.Width);
+    const int height = PaddedSide(numbers.Height);
+    if (width == numbers.Width && height == numbers.Height)
+        return numbers;
+    std::vector<std::uint8_t> padded(PixelCount(width, height), static_cast<std::uint8_t>(colour));
+    for (int y = 0; y < numbers.Height; ++y)
+        std::copy_n(numbers.Numbers.begin() + static_cast<std::ptrdiff_t>(y) * numbers.Width,
+                    numbers.Width, padded.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    numbers.Numbers = std::move(padded);
+    numbers.Width = width;
+    numbers.Height = height;
+    return numbers;
 }
 
-TMvPictureFormat ModuleFormat(TPictureFormat format)
+// What the reader is told of what was read in place of what the file lacks or holds beyond it.
+std::vector<std::string> WarningsOf(const TDecodedPicture& picture, const TMatching& matching)
 {
-    switch (format) {
-    case TPictureFormat::Bmp:
-        return MvBmp;
-    case TPictureFormat::Gif:
-        return MvGif;
-    case TPictureFormat::Pcx:
-        return MvPcx;
-    default:
-        return MvLbm;
-    }
-}
-
-// A decoded picture's colours, and its alpha (255 where opaque).
-struct TPixels
-{
-    TRgbImage Image;
-    std::vector<std::uint8_t> Alpha;
-};
-
-TPixels LibraryPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat format,
-                      const std::string& name)
-{
-    auto decoded = DecodeWithPictureModule(bytes, ModuleFormat(format));
-    if (auto* error = std::get_if<std::string>(&decoded))
-        throw InputError(name, *error);
-    const TRgbaPicture& picture = std::get<TRgbaPicture>(decoded);
-    TPixels pixels{MakeImage(picture.Width, picture.Height, 0), {}};
-    pixels.Alpha.resize(pixels.Image.Pixels.size());
-    for (std::size_t i = 0; i < pixels.Image.Pixels.size(); ++i) {
-        const std::uint8_t* p = picture.Rgba.data() + i * 4;
-        pixels.Image.Pixels[i] = RGBColor(p[0], p[1], p[2]);
-        pixels.Alpha[i] = p[3];
-    }
-    return pixels;
-}
-
-// A CGA PCX in its header's colours, or, when it has none, in the adapter's colour numbers.
-TPixels CgaPcxPixels(const std::vector<std::uint8_t>& bytes, const std::string& name)
-{
-    auto read = ReadCgaPcx(bytes);
-    if (auto* error = std::get_if<std::string>(&read))
-        throw InputError(name, *error);
-    const TCgaPcx& picture = std::get<TCgaPcx>(read);
-    TPixels pixels{MakeImage(picture.Width, picture.Height, 0),
-                   std::vector<std::uint8_t>(picture.Entries.size(), 255)};
-    for (std::size_t i = 0; i < picture.Entries.size(); ++i)
-        pixels.Image.Pixels[i] = picture.Colors ? (*picture.Colors)[picture.Entries[i]]
-                                                : NumberedColor(picture.Entries[i]);
-    return pixels;
-}
-
-TPixels DecodedPixels(const std::vector<std::uint8_t>& bytes, TPictureFormat format,
-                      const std::string& name)
-{
-    if (format == TPictureFormat::Pcx && IsCgaPcx(bytes))
-        return CgaPcxPixels(bytes, name);
-    if (format == TPictureFormat::Pcx)
-        if (const auto blackAndWhite = PcxInBlackAndWhite(bytes))
-            return LibraryPixels(*blackAndWhite, format, name);
-    if (format != TPictureFormat::Png)
-        return LibraryPixels(bytes, format, name);
-    TPixels pixels;
-    auto image = DecodePng(bytes, &pixels.Alpha);
-    if (!image)
-        throw InputError(name, "damaged PNG picture");
-    pixels.Image = std::move(*image);
-    return pixels;
-}
-
-bool Inside(const TPictureArea& area, int x, int y)
-{
-    return x >= area.Left && x < area.Left + area.Width && y >= area.Top &&
-           y < area.Top + area.Height;
-}
-
-// The decoded pixels at their place in the picture, transparent around them.
-TPixels Placed(TPixels decoded, const TPictureHeader& header)
-{
-    const TPictureArea& area = header.Decoded;
-    if (area.Width == header.Width && area.Height == header.Height)
-        return decoded;
-    TPixels placed{MakeImage(header.Width, header.Height, 0),
-                   std::vector<std::uint8_t>(static_cast<std::size_t>(header.Width) *
-                                                 static_cast<std::size_t>(header.Height),
-                                             0)};
-    for (int y = 0; y < area.Height; ++y) {
-        const auto from = static_cast<std::size_t>(y) * static_cast<std::size_t>(area.Width);
-        const auto to =
-            static_cast<std::size_t>(area.Top + y) * static_cast<std::size_t>(header.Width) +
-            static_cast<std::size_t>(area.Left);
-        std::copy_n(decoded.Image.Pixels.begin() + static_cast<std::ptrdiff_t>(from), area.Width,
-                    placed.Image.Pixels.begin() + static_cast<std::ptrdiff_t>(to));
-        std::copy_n(decoded.Alpha.begin() + static_cast<std::ptrdiff_t>(from), area.Width,
-                    placed.Alpha.begin() + static_cast<std::ptrdiff_t>(to));
-    }
-    return placed;
-}
-
-// "pixel (3, 4)", and for one outside a GIF's first frame, where that frame lies.
-std::string PixelPlace(const TPictureHeader& header, int x, int y)
-{
-    const std::string pixel = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    const TPictureArea& area = header.Decoded;
-    if (Inside(area, x, y))
-        return pixel;
-    return pixel + ", outside the first frame (" + Size(area.Width, area.Height) + " at (" +
-           std::to_string(area.Left) + ", " + std::to_string(area.Top) + ")),";
-}
-
-// Transparent pixels become colour C with --transparent C; partly transparent ones cannot be
-// any colour number, so they are refused whatever the options.
-void ResolveTransparency(TPixels& pixels, const TPictureHeader& header, const TPictureRules& rules,
-                         const std::string& name)
-{
-    const int width = pixels.Image.Width;
-    for (std::size_t i = 0; i < pixels.Alpha.size(); ++i) {
-        const int alpha = pixels.Alpha[i];
-        if (alpha == 255)
-            continue;
-        // Named only in a refusal: a picture may have millions of transparent pixels.
-        const auto where = [&] {
-            return PixelPlace(header, static_cast<int>(i % static_cast<std::size_t>(width)),
-                              static_cast<int>(i / static_cast<std::size_t>(width)));
-        };
-        if (alpha != 0)
-            throw InputError(name, where() + " is partly transparent (alpha " +
-                                       std::to_string(alpha) +
-                                       "), which no colour number can show");
-        if (!rules.Transparent)
-            throw InputError(name, where() + " is transparent; name the colour number it stands "
-                                             "for with --transparent C");
-        pixels.Image.Pixels[i] = NumberedColor(*rules.Transparent);
-    }
-}
-
-TRgbImage Padded(const TRgbImage& image, int colour)
-{
-    TRgbImage padded =
-        MakeImage(PaddedSide(image.Width), PaddedSide(image.Height), NumberedColor(colour));
-    for (int y = 0; y < image.Height; ++y)
-        std::copy_n(image.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.Width,
-                    image.Width,
-                    padded.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * padded.Width);
-    return padded;
-}
-
-std::vector<std::uint8_t> ReadRest(TInput& in, std::vector<std::uint8_t> bytes,
-                                   const std::string& name)
-{
-    const std::vector<std::uint8_t> rest = in.Read(MaxPictureBytes - bytes.size() + 1);
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    if (bytes.size() > MaxPictureBytes)
-        throw InputError(name, "more than 256 MiB, far beyond any picture of tiles");
-    return bytes;
-}
-
-TLoadedPicture LoadScreen(TInput& in, const std::string& name, const TPictureLimit& limit,
-                          const TPictureRules& rules)
-{
-    const std::vector<std::uint8_t> bytes = ReadRest(in, {}, name);
-    CheckSize(name, ScreenWidth, ScreenHeight, limit, rules);
-    TRgbImage image = ScreenImage(bytes, TScreenBytes::ScreenMemory, name);
-    return TLoadedPicture{rules.Pad ? Padded(image, *rules.Pad) : image, TPictureFormat::Bsave};
+    std::vector<std::string> warnings = picture.Warnings;
+    if (picture.Frames > 1)
+        warnings.push_back("it has " + std::to_string(picture.Frames) +
+                           " frames; the first was read");
+    if (matching.TakenPixels == 0)
+        return warnings;
+    const auto plural = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    warnings.push_back(plural(matching.TakenPixels, " pixel", " pixels") + " of " +
+                       plural(matching.TakenColors, " colour", " colours") +
+                       (matching.TakenPixels == 1 ? " was" : " were") +
+                       " taken as the nearest of " + matching.PaletteColors);
+    return warnings;
 }
 
 } // namespace
 
-TLoadedPicture LoadPicture(const std::string& fileName, const TPictureLimit& limit,
-                           const TPictureRules& rules)
+std::vector<TOptionSpec> WithPictureInputOptions(std::vector<TOptionSpec> options)
+{
+    options = WithPaletteOptions(std::move(options));
+    options.insert(options.end(), PictureInputOptions.begin(), PictureInputOptions.end());
+    return options;
+}
+
+TPictureRules PictureRulesOf(const TCommandLine& line)
+{
+    TPictureRules rules;
+    if (const auto crop = line.Word("--crop"))
+        rules.Crop = CropOf(*crop);
+    rules.Transparent = line.Number("--transparent");
+    if (line.Flag("--pad"))
+        rules.Pad = line.Number("--pad").value_or(0);
+    rules.Palette = PaletteOf(line, true);
+    rules.Nearest = line.Flag("--nearest");
+    rules.Indices = line.Flag("--indices");
+    rules.Screen = line.Word("--format") == "bsave";
+    if (rules.Indices)
+        for (const char* option : {"--nearest", "--palette", "--bright", "--background"})
+            if (line.Flag(option))
+                throw UsageError(option, "--indices reads palette numbers, not colours, so it "
+                                         "takes no " +
+                                             std::string(option));
+    return rules;
+}
+
+TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& bytes,
+                                           const TPictureShape& shape, const TPictureRules& rules)
+{
+    auto decoded = Decode(bytes, shape, rules);
+    if (auto* refusal = std::get_if<TRefusal>(&decoded))
+        return *refusal;
+    const TDecodedPicture& picture = std::get<TDecodedPicture>(decoded);
+    auto area = AreaRead(picture, shape, rules);
+    if (auto* refusal = std::get_if<TRefusal>(&area))
+        return *refusal;
+    const TPictureArea& part = std::get<TPictureArea>(area);
+    const bool pad = rules.Pad.has_value();
+    const TLayout grid = shape.Layout && !pad ? shape.Layout(part.Width, part.Height) : TLayout{};
+    const TAreaRead pixels{picture, part, grid};
+    if (auto refusal = TransparencyRefusal(pixels, rules))
+        return *refusal;
+    TMatching matching;
+    auto numbers = NumberPixels(pixels, rules, matching);
+    if (auto* refusal = std::get_if<TRefusal>(&numbers))
+        return *refusal;
+    TReadPicture read;
+    read.Numbers = std::get<TNumberedPicture>(std::move(numbers));
+    if (auto refusal = SizeRefusal(read.Numbers, shape, rules))
+        return *refusal;
+    if (rules.Pad)
+        read.Numbers = Padded(std::move(read.Numbers), *rules.Pad);
+    read.Format = rules.Screen ? TPictureFormat::Bsave : RecognisePicture(bytes);
+    read.Cropped = rules.Crop.has_value();
+    read.Warnings = WarningsOf(picture, matching);
+    return read;
+}
+
+TReadPicture ReadPicture(const std::string& fileName, const TPictureShape& shape,
+                         const TPictureRules& rules)
 {
     const std::string name = InputName(fileName);
     TInput in(fileName);
-    if (rules.Screen)
-        return LoadScreen(in, name, limit, rules);
-    std::vector<std::uint8_t> bytes = in.Read(FirstBytes);
-    TPictureHeader header = ReadPictureHeader(bytes);
-    if (header.Format == TPictureFormat::Unknown)
-        throw InputError(name, "not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE "
-                               "screen; a screen dump without a header needs --format bsave)");
-    if (header.Format == TPictureFormat::Png && header.Problem.empty())
-        CheckSize(name, header.Width, header.Height, limit, rules);
-    bytes = ReadRest(in, std::move(bytes), name);
-    header = ReadPictureHeader(bytes);
-    if (!header.Problem.empty())
-        throw InputError(name, header.Problem);
-    CheckSize(name, header.Width, header.Height, limit, rules);
-
-    TPixels pixels;
-    if (header.Format == TPictureFormat::Bsave) {
-        pixels.Image = ScreenImage(bytes, TScreenBytes::BsaveFile, name);
-    } else {
-        pixels = DecodedPixels(bytes, header.Format, name);
-        const TPictureArea& area = header.Decoded;
-        if (pixels.Image.Width != area.Width || pixels.Image.Height != area.Height)
-            throw InputError(name, "damaged " + std::string(PictureFormatName(header.Format)) +
-                                       " picture: it decodes to " +
-                                       Size(pixels.Image.Width, pixels.Image.Height) +
-                                       ", not the " + Size(area.Width, area.Height) +
-                                       " of its header");
-        pixels = Placed(std::move(pixels), header);
-        ResolveTransparency(pixels, header, rules, name);
-    }
-    if (header.Frames > 1)
-        Warn(name, "it has " + std::to_string(header.Frames) + " frames; the first was read");
-    TLoadedPicture loaded{std::move(pixels.Image), header.Format};
-    if (rules.Pad)
-        loaded.Image = Padded(loaded.Image, *rules.Pad);
-    return loaded;
+    const std::vector<std::uint8_t> bytes = in.Read(MaxPictureBytes + 1);
+    if (bytes.size() > MaxPictureBytes)
+        throw InputError(name, "more than 256 MiB, far beyond any picture of tiles");
+    TReadPicture read = Decoded(ReadPictureBytes(bytes, shape, rules), fileName);
+    for (const std::string& warning : read.Warnings)
+        Warn(name, warning);
+    return read;
 }
 
-TRgbImage SheetOfScreen(const TRgbImage& screen, const std::string& name)
+TReadResult<TNumberedPicture> SheetOfScreen(const TNumberedPicture& screen)
 {
     const int width = SheetColumns * TileSize;
     const int height = SheetRows * TileSize;
     for (int y = 0; y < screen.Height; ++y)
         for (int x = y < height ? width : 0; x < screen.Width; ++x)
-            if (screen.At(x, y) != NumberedColor(0))
-                throw InputError(InputName(name),
-                                 "the screen shows colour " + std::to_string(screen.At(x, y) & 3) +
-                                     " at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                     "), outside the 256 x 128 sheet at its top left; slice "
-                                     "reads a whole screen");
-    TRgbImage sheet = MakeImage(width, height, 0);
+            if (screen.At(x, y) != 0)
+                return TRefusal{"the screen shows colour " + std::to_string(screen.At(x, y)) +
+                                " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                "), outside the 256 x 128 sheet at its top left; slice reads a "
+                                "whole screen"};
+    TNumberedPicture sheet = screen;
+    sheet.Width = width;
+    sheet.Height = height;
+    sheet.Numbers.assign(PixelCount(width, height), 0);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            sheet.Set(x, y, screen.At(x, y));
+        std::copy_n(screen.Numbers.begin() + static_cast<std::ptrdiff_t>(y) * screen.Width, width,
+                    sheet.Numbers.begin() + static_cast<std::ptrdiff_t>(y) * width);
     return sheet;
 }

@@ -1,52 +1,82 @@
-// Pictures read by frompng, tile frompng and slice: PNG through libpng, BMP, GIF, PCX and LBM
-// through the picture module, BSAVE screens through our own reader, each recognised by its
-// content; then their transparent pixels, padding and the limits of the command.
+// Pictures read by frompng, tile frompng and slice, one way through: the file decoded by its
+// format's decoder (src/pictures/), then the reading rules in a fixed order, each in one place:
+// the part of the picture read (--crop), transparency, colours to numbers, then the size and
+// padding, so that a refusal of the content comes before advice on the size. The command then
+// cuts the numbers into tiles (PictureTiles.h).
 #pragma once
 
+#include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/PngConvert.h"
-#include "pictures/ImageFile.h"
+#include "mvtiles/Palettes.h"
+#include "mvtiles/PictureTiles.h"
+#include "pictures/DecodedPicture.h"
 #include "pictures/PictureFormats.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-// --transparent C, --nearest and --format bsave, which every reading command takes.
-extern const std::vector<TOptionSpec> PictureInputOptions;
+// The largest picture file read: far beyond what a 64-times sheet takes in any form.
+constexpr std::size_t MaxPictureBytes = std::size_t{256} << 20;
+
 // --pad [C], for the commands that take pictures of any size.
 extern const TOptionSpec PadOption;
+
+// The options of a command that reads a picture: `options`, the palette's, and --transparent,
+// --nearest, --indices, --crop and --format bsave.
+std::vector<TOptionSpec> WithPictureInputOptions(std::vector<TOptionSpec> options);
 
 // How a picture's pixels become colour numbers, from the options.
 struct TPictureRules
 {
-    std::optional<int> Transparent; // the colour a transparent pixel stands for
-    std::optional<int> Pad;         // the colour that pads the sides up to multiples of 16
-    bool Nearest = false;
+    std::optional<TPictureArea> Crop; // the part of the picture read
+    std::optional<int> Transparent;   // the colour a transparent pixel stands for
+    std::optional<int> Pad;           // the colour that pads the sides up to multiples of 16
+    std::optional<TPalette> Palette;  // the palette named; otherwise the colours show it
+    bool Nearest = false;             // each colour as the palette colour clearly nearest it
+    bool Indices = false;             // palette entry n is colour n, whatever its colour
     bool Screen = false; // --format bsave: the bytes are the CGA's screen memory, header or not
 };
 TPictureRules PictureRulesOf(const TCommandLine& line);
 
-// The largest picture an input may be and the sizes it may have, checked from the picture's
-// header before it is decoded.
-struct TPictureLimit
+// What a command takes: the largest picture, the sizes it may have, and where a sheet's grid
+// lines lie (which are not read).
+struct TPictureShape
 {
-    int Width;
-    int Height;
+    int MaxWidth;
+    int MaxHeight;
     const char* What; // "a 64-times sheet"
     std::optional<TPictureError> (*SizeError)(int width, int height);
+    TLayout (*Layout)(int width, int height) = nullptr;
 };
 
-struct TLoadedPicture
+struct TReadPicture
 {
-    // Transparent pixels, padding and a screen's pixels are numbered colours (NumberedColor).
-    TRgbImage Image;
+    TNumberedPicture Numbers;
     TPictureFormat Format = TPictureFormat::Unknown;
+    bool Cropped = false;
+    // What the reader is told: a GIF's other frames, colours taken as the nearest, what a
+    // screen lacks or holds beyond itself.
+    std::vector<std::string> Warnings;
 };
 
-TLoadedPicture LoadPicture(const std::string& name, const TPictureLimit& limit,
-                           const TPictureRules& rules);
+// The picture the bytes hold, as colour numbers, or the first rule that refuses it.
+TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& bytes,
+                                           const TPictureShape& shape, const TPictureRules& rules);
+
+// The picture in the file, read to its end (256 MiB at most) by ReadPictureBytes: a refusal is
+// an InputError naming the file, and the warnings wait for the command's end.
+TReadPicture ReadPicture(const std::string& file, const TPictureShape& shape,
+                         const TPictureRules& rules);
 
 // The 256 x 128 sheet at the top left of a screen, where topng --format bsave puts it; refused
 // when the screen shows anything but colour 0 outside it.
-TRgbImage SheetOfScreen(const TRgbImage& screen, const std::string& name);
+TReadResult<TNumberedPicture> SheetOfScreen(const TNumberedPicture& screen);
+
+// What the picture named first holds, cut into tiles by `read` (PictureToTile...).
+template <class TReader>
+auto ReadPictureArgument(const TCommandLine& line, const TPictureShape& shape, TReader read)
+{
+    const TReadPicture picture = ReadPicture(line.File(0), shape, PictureRulesOf(line));
+    return Decoded(read(picture.Numbers), line.File(0));
+}

@@ -2,7 +2,6 @@
 #include "mvtiles/PictureOptions.h"
 
 #include "mvtiles/PngConvert.h"
-#include "mvtiles/Warnings.h"
 #include "pictures/BsaveScreen.h"
 
 const TOptionSpec ScaleOption{"--scale", TOptionSpec::Number, "N", 1, MaxScale, {}};
@@ -59,26 +58,6 @@ TPalette PaletteToWrite(const TCommandLine& line)
 }
 
 const TOptionSpec PictureOutputFormat{"--format", TOptionSpec::Word, "F", 0, 0, {"png", "bsave"}};
-
-std::vector<TOptionSpec> WithPictureInputOptions(std::vector<TOptionSpec> options)
-{
-    options = WithPaletteOptions(std::move(options));
-    options.insert(options.end(), PictureInputOptions.begin(), PictureInputOptions.end());
-    return options;
-}
-
-void WarnNearest(const std::string& file, const TMatching& matching)
-{
-    if (matching.TakenPixels == 0)
-        return;
-    const auto plural = [](std::size_t n, const char* one, const char* many) {
-        return std::to_string(n) + (n == 1 ? one : many);
-    };
-    Warn(InputName(file), plural(matching.TakenPixels, " pixel", " pixels") + " of " +
-                              plural(matching.TakenColors, " colour", " colours") +
-                              (matching.TakenPixels == 1 ? " was" : " were") +
-                              " taken as the nearest of " + matching.PaletteColors);
-}
 
 void CheckScreenOutput(const TCommandLine& line)
 {

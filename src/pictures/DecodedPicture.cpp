@@ -16,3 +16,13 @@ std::optional<TRefusal> PictureSizeRefusal(const char* format, long width, long 
                         ")"};
     return std::nullopt;
 }
+
+TDecodedPicture WholePicture(int width, int height, TPixelForm form)
+{
+    TDecodedPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Frame = TPictureArea{0, 0, width, height};
+    picture.Form = form;
+    return picture;
+}

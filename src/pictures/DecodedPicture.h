@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // One colour with its opacity: A is 255 where opaque and 0 where transparent.
@@ -36,6 +37,10 @@ struct TPictureLimits
     int MaxWidth = 0;
     int MaxHeight = 0;
     const char* What = "the largest picture mvtiles reads"; // "a 64-times sheet"
+    // When set, a pixel the file leaves without a value (a BMP's run-length skips) is refused
+    // with this advice after its place, before any memory is taken for pixels, rather than
+    // marked in Unset: a few bytes of such a file declare any number of pixels.
+    const char* UnsetAdvice = nullptr;
 };
 
 // The refusal of a picture of this size, which its header declares: larger than the limits, or
@@ -72,7 +77,13 @@ struct TDecodedPicture
     std::vector<std::uint8_t> Unset;
     // The images the file holds; only the first is decoded.
     int Frames = 1;
+    // What the reader is told of what was read in place of what the file lacks or holds beyond
+    // the picture: "8 of the screen's 200 rows are missing and were read as colour 0".
+    std::vector<std::string> Warnings;
 };
+
+// A picture of this size and form whose pixels cover it all, with no pixel memory taken yet.
+TDecodedPicture WholePicture(int width, int height, TPixelForm form);
 
 // The pixel count of an area, in the size type the vectors take.
 constexpr std::size_t PixelCount(int width, int height)

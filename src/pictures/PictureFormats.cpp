@@ -1,8 +1,11 @@
 // Picture signatures and the sizes in their headers.
 #include "pictures/PictureFormats.h"
 
-#include "pictures/CgaPcx.h"
-#include "pictures/ImageFile.h"
+#include "pictures/BmpDecoder.h"
+#include "pictures/GifDecoder.h"
+#include "pictures/LbmDecoder.h"
+#include "pictures/PcxDecoder.h"
+#include "pictures/PngDecoder.h"
 
 #include <algorithm>
 
@@ -14,16 +17,6 @@ public:
     explicit TBytes(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
     bool Has(std::size_t end) const { return end <= bytes.size(); }
     unsigned At(std::size_t i) const { return i < bytes.size() ? bytes[i] : 0; }
-    unsigned Le16(std::size_t i) const { return At(i) | At(i + 1) << 8; }
-    std::int32_t Le32(std::size_t i) const
-    {
-        return static_cast<std::int32_t>(Le16(i) | static_cast<std::uint32_t>(Le16(i + 2)) << 16);
-    }
-    unsigned Be16(std::size_t i) const { return At(i) << 8 | At(i + 1); }
-    std::uint32_t Be32(std::size_t i) const
-    {
-        return static_cast<std::uint32_t>(Be16(i)) << 16 | Be16(i + 2);
-    }
     bool Text(std::size_t i, const char* text) const
     {
         for (std::size_t k = 0; text[k] != 0; ++k)
@@ -31,131 +24,17 @@ public:
                 return false;
         return true;
     }
-    std::size_t Size() const { return bytes.size(); }
-    const std::vector<std::uint8_t>& Bytes() const { return bytes; }
 
 private:
     const std::vector<std::uint8_t>& bytes;
 };
 
-TPictureHeader Header(TPictureFormat format, long width, long height, std::string problem = "")
+// A header read by the decoder of its format, with its refusal as the problem.
+TPictureHeader FromDecoder(TPictureFormat format, const TReadResult<TPictureHeader>& read)
 {
-    if (problem.empty() && (width <= 0 || height <= 0 || width > 0xFFFFFF || height > 0xFFFFFF))
-        problem = "damaged " + std::string(PictureFormatName(format)) +
-                  " picture: its header gives a size of " + std::to_string(width) + " x " +
-                  std::to_string(height);
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
-    return TPictureHeader{format, w, h, 1, TPictureArea{0, 0, w, h}, std::move(problem)};
-}
-
-// Windows and OS/2 bitmaps: "BM", then after 14 bytes an information header whose size tells
-// its kind; a negative height stores the rows top down.
-TPictureHeader Bmp(const TBytes& b)
-{
-    const auto infoSize = static_cast<std::uint32_t>(b.Le32(14));
-    if (infoSize == 12)
-        return Header(TPictureFormat::Bmp, b.Le16(18), b.Le16(20));
-    const long height = b.Le32(22);
-    return Header(TPictureFormat::Bmp, b.Le32(18), height < 0 ? -height : height,
-                  infoSize < 40 ? "damaged BMP picture: unknown header" : "");
-}
-
-// A GIF's first frame, from its image descriptor at `at`, on the GIF's screen. The library
-// gives the frame alone, so a frame that lies inside a larger screen is placed on it; one that
-// does not fit (a writer's slip) is the picture by itself.
-TPictureHeader GifFirstFrame(const TBytes& b, std::size_t at)
-{
-    const TPictureArea frame{static_cast<int>(b.Le16(at + 1)), static_cast<int>(b.Le16(at + 3)),
-                             static_cast<int>(b.Le16(at + 5)), static_cast<int>(b.Le16(at + 7))};
-    const int screenWidth = static_cast<int>(b.Le16(6));
-    const int screenHeight = static_cast<int>(b.Le16(8));
-    TPictureHeader header = Header(TPictureFormat::Gif, frame.Width, frame.Height);
-    if (!header.Problem.empty() || frame.Left + frame.Width > screenWidth ||
-        frame.Top + frame.Height > screenHeight)
-        return header;
-    header.Width = screenWidth;
-    header.Height = screenHeight;
-    header.Decoded = frame;
-    return header;
-}
-
-// The walk over a GIF's blocks: each frame is an image descriptor (0x2C) with its size, then
-// its data in sub-blocks of a length byte each; extensions (0x21) are sub-blocks too.
-TPictureHeader Gif(const TBytes& b)
-{
-    std::size_t at = 13;
-    if (b.At(10) & 0x80)
-        at += 3u << ((b.At(10) & 7) + 1);
-    const auto skipSubBlocks = [&] {
-        while (b.Has(at + 1) && b.At(at) != 0)
-            at += b.At(at) + 1;
-        ++at;
-    };
-    TPictureHeader header{TPictureFormat::Gif, 0, 0, 0, {}, ""};
-    while (b.Has(at + 1)) {
-        const unsigned kind = b.At(at);
-        if (kind == 0x21) {
-            at += 2;
-            skipSubBlocks();
-        } else if (kind == 0x2C && b.Has(at + 10)) {
-            if (header.Frames++ == 0)
-                header = GifFirstFrame(b, at);
-            const unsigned flags = b.At(at + 9);
-            at += 10 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0) + 1;
-            skipSubBlocks();
-            // The library reads a frame cut short as if it were whole, black where it ends.
-            if (at > b.Size() && header.Frames == 1 && header.Problem.empty())
-                header.Problem = "damaged GIF picture: its first frame is cut short";
-        } else {
-            break; // the trailer, or a damaged file whose frames so far are what it has
-        }
-    }
-    if (header.Frames == 0)
-        header.Problem = "damaged GIF picture: it holds no frame";
-    return header;
-}
-
-// ZSoft's PCX: a 128-byte header with the corners of the picture, the bits a pixel in each
-// plane and the count of planes.
-TPictureHeader Pcx(const TBytes& b)
-{
-    const long width = static_cast<long>(b.Le16(8)) - static_cast<long>(b.Le16(4)) + 1;
-    const long height = static_cast<long>(b.Le16(10)) - static_cast<long>(b.Le16(6)) + 1;
-    const unsigned bits = b.At(3);
-    const unsigned planes = b.At(65);
-    const bool readable = (bits == 1 && planes >= 1 && planes <= 4) ||
-                          (bits == 8 && (planes == 1 || planes == 3)) || (bits == 2 && planes == 1);
-    std::string problem;
-    if (!b.Has(128))
-        problem = "damaged PCX picture: its header is cut short";
-    else if (!readable)
-        problem = "a PCX picture of " + std::to_string(bits) + " bits a pixel in " +
-                  std::to_string(planes) + (planes == 1 ? " plane" : " planes") +
-                  ", a form mvtiles does not read";
-    else if (bits == 1 && planes > 1 && !PcxHeaderHoldsColors(b.Bytes()))
-        problem = "a PCX picture of " + std::to_string(planes) +
-                  " planes whose header holds no colours for them";
-    return Header(TPictureFormat::Pcx, width, height, problem);
-}
-
-// An IFF file: "FORM", its length, "ILBM" (planes, as Deluxe Paint saves) or "PBM " (a byte
-// a pixel), then chunks; BMHD gives the size and whether a mask plane follows each row.
-TPictureHeader Lbm(const TBytes& b)
-{
-    for (std::size_t at = 12; b.Has(at + 8);) {
-        const std::uint32_t length = b.Be32(at + 4);
-        if (b.Text(at, "BMHD")) {
-            const unsigned masking = b.At(at + 17);
-            return Header(TPictureFormat::Lbm, b.Be16(at + 8), b.Be16(at + 10),
-                          masking == 1 ? "an LBM picture with a mask plane, which mvtiles "
-                                         "does not read; save it with a transparent colour "
-                                         "instead"
-                                       : "");
-        }
-        at += 8 + static_cast<std::size_t>(length) + (length & 1);
-    }
-    return Header(TPictureFormat::Lbm, 0, 0, "damaged LBM picture: it has no BMHD header");
+    if (const auto* refusal = std::get_if<TRefusal>(&read))
+        return TPictureHeader{format, 0, 0, 1, {}, refusal->Message};
+    return std::get<TPictureHeader>(read);
 }
 
 bool IsPcx(const TBytes& b)
@@ -189,21 +68,39 @@ const char* PictureFormatName(TPictureFormat format)
 
 TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
 {
-    const TBytes b(bytes);
-    if (b.Text(0, "\x89PNG")) {
-        const auto size = PngHeaderSize(bytes);
-        return size ? Header(TPictureFormat::Png, size->Width, size->Height)
-                    : Header(TPictureFormat::Png, 0, 0, "damaged PNG picture");
+    const TPictureFormat format = RecognisePicture(bytes);
+    switch (format) {
+    case TPictureFormat::Png:
+        return FromDecoder(format, ReadPngHeader(bytes));
+    case TPictureFormat::Bmp:
+        return FromDecoder(format, ReadBmpHeader(bytes));
+    case TPictureFormat::Gif:
+        return FromDecoder(format, ReadGifHeader(bytes));
+    case TPictureFormat::Lbm:
+        return FromDecoder(format, ReadLbmHeader(bytes));
+    case TPictureFormat::Pcx:
+        return FromDecoder(format, ReadPcxHeader(bytes));
+    case TPictureFormat::Bsave:
+        return TPictureHeader{format, 320, 200, 1, {0, 0, 320, 200}, ""};
+    default:
+        return TPictureHeader{};
     }
+}
+
+TPictureFormat RecognisePicture(const std::vector<std::uint8_t>& bytes)
+{
+    const TBytes b(bytes);
+    if (b.Text(0, "\x89PNG"))
+        return TPictureFormat::Png;
     if (b.Text(0, "BM") && b.Has(26))
-        return Bmp(b);
+        return TPictureFormat::Bmp;
     if (b.Text(0, "GIF87a") || b.Text(0, "GIF89a"))
-        return Gif(b);
+        return TPictureFormat::Gif;
     if (b.Text(0, "FORM") && (b.Text(8, "ILBM") || b.Text(8, "PBM ")))
-        return Lbm(b);
+        return TPictureFormat::Lbm;
     if (IsPcx(b))
-        return Pcx(b);
+        return TPictureFormat::Pcx;
     if (b.At(0) == 0xFD && b.Has(7))
-        return TPictureHeader{TPictureFormat::Bsave, 320, 200, 1, {0, 0, 320, 200}, ""};
-    return TPictureHeader{};
+        return TPictureFormat::Bsave;
+    return TPictureFormat::Unknown;
 }

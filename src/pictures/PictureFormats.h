@@ -40,6 +40,9 @@ struct TPictureHeader
 // the whole file.
 constexpr std::size_t PictureSignatureBytes = 16;
 
+// The format the bytes' signature shows (the first PictureSignatureBytes are enough).
+TPictureFormat RecognisePicture(const std::vector<std::uint8_t>& bytes);
+
 // What the bytes (the whole file, or at least its first PictureSignatureBytes for the format
 // alone) look like.
 TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes);

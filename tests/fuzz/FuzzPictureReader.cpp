@@ -1,9 +1,12 @@
 // libFuzzer target: PNGs of every colour type, depth and interlacing, whose header and pixel
 // data come from the input with right checksums, so the fuzzing reaches the decoder and the
-// picture readers rather than stopping at a checksum. Nothing may crash, and a picture read has
-// the size its header declares.
+// reading rules rather than stopping at a checksum, read through mvtiles's own way in with
+// rules from the input. Nothing may crash, and a picture read has the size its header declares
+// (or its rectangle's), every pixel a colour number.
 #include "PngChunks.h"
-#include "mvtiles/PngConvert.h"
+#include "ScratchFile.h"
+#include "mvtiles/PictureInput.h"
+#include "mvtiles/Warnings.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,15 @@ struct TFuzzInput
     std::uint8_t Next() { return At < Size ? Data[At++] : 0; }
 };
 
+std::optional<TPictureError> AnySize(int, int)
+{
+    return std::nullopt;
+}
+
+const TPictureShape SheetShape{4200, 2200, "a fuzzed sheet", SheetSizeError, SheetLayoutOf};
+const TPictureShape TileShape{1024, 1024, "a fuzzed tile", TileSizeError};
+const TPictureShape TilesShape{4096, 4096, "fuzzed tiles", AnySize};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -32,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Sizes near the tile's and the sheet's, where the readers' layouts change.
     const std::uint32_t width = 1 + in.Next() % 48u + (in.Next() & 1 ? 256 - 24 : 0);
     const std::uint32_t height = 1 + in.Next() % 48u;
+    const unsigned ruleBits = in.Next();
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
@@ -55,15 +68,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PutChunk(png, "IDAT", packed);
     PutChunk(png, "IEND", {});
 
-    const auto picture = DecodePng(png);
-    if (!picture)
-        return 0;
-    if (picture->Width != static_cast<int>(width) || picture->Height != static_cast<int>(height))
-        std::abort();
-    // Read in the palette their colours show, and in a palette given.
-    (void)ImageToBank(*picture, std::nullopt);
-    (void)ImageToTile(*picture, std::nullopt);
-    (void)ImageToTiles(*picture, std::nullopt);
-    (void)ImageToTile(*picture, CgaPalette(1, true, 9));
+    WriteScratch(png.data(), png.size());
+    // Read as each command reads it, in the palette its colours show and in one given, by its
+    // palette numbers, and cut from a rectangle.
+    TPictureRules rules;
+    switch (ruleBits % 4) {
+    case 1:
+        rules.Palette = CgaPalette(1, true, 9);
+        break;
+    case 2:
+        rules.Indices = true;
+        break;
+    case 3:
+        rules.Crop = TPictureArea{1, 1, 16, 16};
+        break;
+    }
+    rules.Nearest = rules.Palette.has_value() && (ruleBits & 4);
+    rules.Transparent = ruleBits & 8 ? std::optional(2) : std::nullopt;
+    for (const auto* shape : {&SheetShape, &TileShape, &TilesShape}) {
+        try {
+            const TReadPicture picture = ReadPicture(ScratchFile(), *shape, rules);
+            const TNumberedPicture& numbers = picture.Numbers;
+            const int w = rules.Crop ? 16 : static_cast<int>(width);
+            const int h = rules.Crop ? 16 : static_cast<int>(height);
+            if (numbers.Width != w || numbers.Height != h ||
+                numbers.Numbers.size() != PixelCount(w, h))
+                std::abort();
+            for (const std::uint8_t n : numbers.Numbers)
+                if (n > 3)
+                    std::abort();
+            (void)PictureToBank(numbers);
+            (void)PictureToTile(numbers);
+            (void)PictureToTiles(numbers);
+        } catch (const InputError&) {
+        }
+    }
+    (void)TakeWarnings();
     return 0;
 }

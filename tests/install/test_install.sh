@@ -1,7 +1,7 @@
-# cmake --install puts both programs, the converter's picture module, the desktop entry, the
-# tiles file type, the icons, the software-centre entry and the thumbnailer under a prefix, the
-# caches that tie .cga files to the editor are made, the installed converter runs and reads
-# pictures through its module, the thumbnailer makes the bank's picture, and the copyright file,
+# cmake --install puts both programs, the desktop entry, the tiles file type, the icons, the
+# software-centre entry and the thumbnailer under a prefix, the caches that tie .cga files to the
+# editor are made, the installed converter runs and reads pictures with nothing beside it to
+# load, the thumbnailer makes the bank's picture, and the copyright file,
 # the software-centre entry, --version and the manual pages state LICENSE's licence.
 set -euo pipefail
 build=$1
@@ -38,14 +38,16 @@ grep -qx 'application/x-moravane-tiles=moravane.desktop;' \
 
 "$prefix/bin/mvtiles" --version | grep -q '^mvtiles '
 
-# The picture module sits in lib/moravane/modules, is the only one to need SDL2_image, and the
-# installed converter finds it there.
-module=$prefix/lib/moravane/modules/libmvtiles-pictures.so
-[ -f "$module" ] || fail "the picture module was not installed"
-readelf -d "$module" | grep -q 'NEEDED.*libSDL2_image' || fail "the module does not link SDL2_image"
-if readelf -d "$prefix/bin/mvtiles" | grep -q 'NEEDED.*SDL'; then
-    fail "mvtiles itself links SDL, which every command would then pay for"
-fi
+# The decoders are mvtiles's own and linked in: nothing is installed to be loaded at run time,
+# and the converter needs no Qt and no picture library but libpng.
+[ ! -e "$prefix/lib/moravane" ] || fail "something is installed under lib/moravane: $(ls -R "$prefix/lib/moravane")"
+needed=$(readelf -d "$prefix/bin/mvtiles" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+for lib in $needed; do
+    case $lib in
+    libpng16.so.* | libstdc++.so.* | libm.so.* | libgcc_s.so.* | libc.so.* | ld-linux*) ;;
+    *) fail "mvtiles links $lib" ;;
+    esac
+done
 work=$(mktemp -d /tmp/moravane-install-work-XXXXXX)
 trap 'rm -rf "$prefix" "$work"' EXIT
 printf '\x55%.0s' $(seq 64) > "$work/bank.cga"

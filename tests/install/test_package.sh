@@ -49,14 +49,15 @@ dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's,/$,,' | grep -v '^$'
 for f in /usr/bin/moravane /usr/bin/mvtiles /usr/share/applications/moravane.desktop \
     /usr/share/mime/packages/moravane-tiles.xml /usr/share/metainfo/org.moravane.editor.metainfo.xml \
     /usr/share/thumbnailers/moravane.thumbnailer /usr/share/icons/hicolor/128x128/apps/moravane.png \
-    /usr/share/doc/moravane/copyright /usr/share/doc/moravane/changelog.gz \
-    /usr/lib/moravane/modules/libmvtiles-pictures.so; do
+    /usr/share/doc/moravane/copyright /usr/share/doc/moravane/changelog.gz; do
     grep -qx "$f" "$work/paths" || fail "the package does not hold $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libpng16-16 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-image-2.0-0; do
+for lib in libc6 libstdc++6 libpng16-16 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ ", $depends," == *", $lib (>= "* ]] || fail "Depends lacks $lib with a version: $depends"
 done
+[[ $depends != *sdl* ]] || fail "the package still needs SDL: $depends"
+! grep -q '^/usr/lib/moravane' "$work/paths" || fail "the package holds a module to load"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"
 
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
@@ -75,7 +76,7 @@ for program in moravane mvtiles; do
     [ "$("/usr/bin/$program" --version | sed -n 1p)" = "$program $version" ] ||
         fail "$program --version from /usr/bin does not start with '$program $version'"
 done
-# The installed converter finds its picture module: a BMP reads as the PNG of the same bank.
+# The installed converter reads a BMP as the PNG of the same bank, with its own decoder.
 printf '\x1b%.0s' $(seq 128) >"$work/bank.cga"
 /usr/bin/mvtiles topng "$work/bank.cga" "$work/sheet.png"
 convert "$work/sheet.png" "BMP3:$work/sheet.bmp"

@@ -106,42 +106,42 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         "",
                         "in.bsv: 16392 bytes, a BSAVE memory dump of 16384 bytes from B800:0000 "
-                        "(the CGA's screen), not a tiles file; mvtiles frompng and slice read it"},
+                        "(the CGA's screen), not a tiles file; mvtiles slice --pad reads it"},
         BasicScreenCase{"Zeros16512",
                         BasicFile(16512, TTailFill::Zeros, EndByte),
                         {},
                         "",
                         "in.bsv: 16520 bytes, a BSAVE memory dump of 16512 bytes from B800:0000 "
                         "(the CGA's screen, then 128 bytes of zeros), not a tiles file; mvtiles "
-                        "frompng and slice read it"},
+                        "slice --pad reads it"},
         BasicScreenCase{"Zeros32000",
                         BasicFile(32000, TTailFill::Zeros, EndByte),
                         {},
                         "",
                         "in.bsv: 32008 bytes, a BSAVE memory dump of 32000 bytes from B800:0000 "
                         "(the CGA's screen, then 15616 bytes of zeros), not a tiles file; mvtiles "
-                        "frompng and slice read it"},
+                        "slice --pad reads it"},
         BasicScreenCase{"Repeat32000",
                         BasicFile(32000, TTailFill::Repeat, EndByte),
                         {},
                         "",
                         "in.bsv: 32008 bytes, a BSAVE memory dump of 32000 bytes from B800:0000 "
                         "(the CGA's screen, then 15616 bytes that repeat it), not a tiles file; "
-                        "mvtiles frompng and slice read it"},
+                        "mvtiles slice --pad reads it"},
         BasicScreenCase{"Zeros32767",
                         BasicFile(32767, TTailFill::Zeros, ""),
                         {},
                         "",
                         "in.bsv: 32774 bytes, a BSAVE memory dump of 32767 bytes from B800:0000 "
                         "(the CGA's screen, then 16383 bytes of zeros), not a tiles file; mvtiles "
-                        "frompng and slice read it"},
+                        "slice --pad reads it"},
         BasicScreenCase{"Repeat32767",
                         BasicFile(32767, TTailFill::Repeat, EndByte),
                         {},
                         "",
                         "in.bsv: 32775 bytes, a BSAVE memory dump of 32767 bytes from B800:0000 "
                         "(the CGA's screen, then 16383 bytes that repeat it), not a tiles file; "
-                        "mvtiles frompng and slice read it"},
+                        "mvtiles slice --pad reads it"},
         // One byte of the tail is the dump's own: it may be a larger screen.
         BasicScreenCase{"Other16512",
                         BasicFile(16512, TTailFill::OneChange, EndByte),

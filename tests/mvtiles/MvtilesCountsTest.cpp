@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"info", "one.bsv"},
                   ExitOk,
-                  "one.bsv: 8 bytes, a BSAVE memory dump of 1 byte from B800:0000 (the CGA's "
-                  "screen), not a tiles file; mvtiles frompng and slice read it\n"},
+                  "one.bsv: 8 bytes, not a tiles file, and mvtiles frompng and slice refuse it: a "
+                  "screen dump of 1 byte, which holds none of the screen's rows\n"},
         CountCase{"ThumbnailOfOneByte",
                   1,
                   {"thumbnail", "x.cga", "t.png", "64"},

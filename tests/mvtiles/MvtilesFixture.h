@@ -5,6 +5,7 @@
 #include "files/TilesFormat.h"
 #include "mvtiles/Commands.h"
 #include "pictures/ImageFile.h"
+#include "pictures/PngDecoder.h"
 
 #include <sstream>
 

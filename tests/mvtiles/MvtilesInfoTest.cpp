@@ -67,6 +67,8 @@ class MvtilesInfo : public Mvtiles, public ::testing::WithParamInterface<InfoCas
 };
 
 const std::string Readers = ", not a tiles file; mvtiles frompng and slice read it\n";
+// A whole screen shows colours outside frompng's sheet, and slice needs it padded to 208 rows.
+const std::string ScreenReaders = ", not a tiles file; mvtiles slice --pad reads it\n";
 
 } // namespace
 
@@ -88,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, MvtilesInfo,
     ::testing::Values(
         InfoCase{"BsaveScreen", "screen.bsv", "", Bsave(0xB800, 0, 16384, true),
-                 "a BSAVE memory dump of 16384 bytes from B800:0000 (the CGA's screen)" + Readers},
+                 "a BSAVE memory dump of 16384 bytes from B800:0000 (the CGA's screen)" +
+                     ScreenReaders},
         InfoCase{"BsaveShortDump", "part.pic", "", Bsave(0xB800, 0, 8000, false),
-                 "a BSAVE memory dump of 8000 bytes from B800:0000 (the CGA's screen)" + Readers},
+                 "a BSAVE memory dump of 8000 bytes from B800:0000 (the CGA's screen)" +
+                     ScreenReaders},
         // What slice refuses, info says it refuses, and why.
         InfoCase{"BsaveOfOtherMemory", "vga.bsv", "", Bsave(0xA000, 0x10, 4096, false),
                  "not a tiles file, and mvtiles frompng and slice refuse it: a BSAVE file of 4096 "
@@ -118,7 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "convert bank.png sheet.pcx",
                  {},
                  "a PCX picture" + Readers},
-        InfoCase{"CgaPcx", "cga.pcx", "", CgaPcx(), "a PCX picture" + Readers},
+        InfoCase{"CgaPcx", "cga.pcx", "", CgaPcx(), "a PCX picture" + ScreenReaders},
+        // Each command judges the picture as it reads it: a tile is no sheet, an odd size no
+        // sheet and no tiles, colours of no palette none of the three.
+        InfoCase{"TilePng",
+                 "tile.png",
+                 "convert bank.png -crop 16x16+0+0 +repage tile.png",
+                 {},
+                 "a PNG picture, not a tiles file; mvtiles tile frompng and slice read it\n"},
+        InfoCase{"OddSizePng",
+                 "odd.png",
+                 "convert bank.png -crop 250x128+0+0 +repage odd.png",
+                 {},
+                 "a PNG picture, not a tiles file; mvtiles slice --pad reads it\n"},
+        InfoCase{"PhotoPng",
+                 "photo.png",
+                 "convert -size 32x16 xc:'#123456' photo.png",
+                 {},
+                 "a PNG picture, not a tiles file; mvtiles frompng, tile frompng and slice refuse "
+                 "it: pixel (0, 0) has colour #123456, which is not one of black, cyan, magenta, "
+                 "white\n"},
         InfoCase{"Lbm",
                  "sheet.lbm",
                  "pngtopnm bank.png | ppmtoilbm > sheet.lbm 2>/dev/null",
@@ -145,7 +168,7 @@ TEST_F(Mvtiles, InfoReadsAnInputOnlyAsFarAsItNeeds)
                                          {{text.substr(0, 9000), text.substr(9000)}, 50, ""});
     EXPECT_EQ(piped.Out, "standard input: 16392 bytes, a BSAVE memory dump of 16384 bytes from "
                          "B800:0000 (the CGA's screen)" +
-                             Readers);
+                             ScreenReaders);
 
     // Bounded by timeout, so that a reader that never stops fails here instead of hanging.
     const TProgramRun endless =

@@ -168,11 +168,13 @@ TEST_F(MvtilesPictures, PartlyTransparentPixelsAreRefusedWhateverTheOptions)
 }
 
 // Colours a step off the palette's, as paint programs save them, are refused unless --nearest
-// takes them as the palette colour within 42 in each of red, green and blue.
+// takes them as the palette colour clearly nearest: within 85 in RGB, and at most half as far
+// as the next colour of the palette.
 struct NearCase
 {
     const char* Name;
-    std::string Magenta; // what the sheet's magenta is drawn as
+    std::vector<std::string> Palette; // the palette the sheet is drawn and read in
+    std::string Magenta;              // what the sheet's colour 2 is drawn as
     std::string Black;
     bool Read;
     std::string Line; // the warning, or the error
@@ -190,19 +192,25 @@ class MvtilesNearest : public MvtilesPictures, public ::testing::WithParamInterf
 TEST_P(MvtilesNearest, TakesNearColoursOnlyWhenAskedAndSaysHowMany)
 {
     const NearCase& c = GetParam();
-    MakeSheet();
-    Shell("convert sheet.png -fill '" + c.Magenta + "' -opaque '#ff00ff' -fill '" + c.Black +
-          "' -opaque '#000000' PNG24:near.png");
-    ASSERT_EQ(Run({"frompng", "near.png", "exact.cga"}), ExitBadInput);
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), c.Palette.begin(), c.Palette.end());
+        return args;
+    };
+    ASSERT_EQ(WriteTilesFile("saved.cga", PatternBank()), TWriteResult::Written);
+    ASSERT_EQ(Run(with({"topng", "saved.cga", "sheet.png"})), ExitOk) << err.str();
+    const std::string magenta = c.Palette.empty() ? "#ff00ff" : "#ff55ff";
+    Shell("convert sheet.png -fill '" + c.Magenta + "' -opaque '" + magenta + "' -fill '" +
+          c.Black + "' -opaque '#000000' PNG24:near.png");
+    ASSERT_EQ(Run(with({"frompng", "near.png", "exact.cga"})), ExitBadInput);
     EXPECT_EQ(err.str().rfind("mvtiles: near.png: pixel (", 0), 0u) << err.str();
 
-    const int exit = Run({"frompng", "near.png", "again.cga", "--nearest"});
-    const std::size_t magenta = SheetPixelsOf(PatternBank(), 2);
-    const std::size_t black = SheetPixelsOf(PatternBank(), 0);
+    const int exit = Run(with({"frompng", "near.png", "again.cga", "--nearest"}));
+    const std::size_t magentas = SheetPixelsOf(PatternBank(), 2);
+    const std::size_t blacks = SheetPixelsOf(PatternBank(), 0);
     std::string line = c.Line;
     const std::vector<std::pair<std::string, std::string>> fills = {
-        {"MAGENTA", std::to_string(magenta)},
-        {"BOTH", std::to_string(magenta + black)},
+        {"MAGENTA", std::to_string(magentas)},
+        {"BOTH", std::to_string(magentas + blacks)},
         {"FIRST", FirstSheetPixelOf(PatternBank(), 2)}};
     for (const auto& [key, value] : fills)
         if (const auto at = line.find(key); at != std::string::npos)
@@ -218,18 +226,42 @@ TEST_P(MvtilesNearest, TakesNearColoursOnlyWhenAskedAndSaysHowMany)
     }
 }
 
+const std::string EditorColours = "black, cyan, magenta, white";
+const std::string BrightColours = "black, light cyan, light magenta, white";
+const std::vector<std::string> Bright = {"--palette", "1", "--bright"};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MvtilesNearest,
     ::testing::Values(
-        NearCase{"OneStepOff", "#ee22ee", "#000200", true,
-                 "BOTH pixels of 2 colours were taken as the nearest of black, cyan, magenta, "
-                 "white"},
-        NearCase{"AtTheLimit", "#d52ad5", "#000000", true,
-                 "MAGENTA pixels of 1 colour were taken as the nearest of black, cyan, magenta, "
-                 "white"},
-        NearCase{"PastTheLimit", "#d42ad5", "#000000", false,
-                 "pixel FIRST has colour #d42ad5, which is not one of black, cyan, magenta, "
-                 "white nor near one"}),
+        NearCase{"OneStepOff",
+                 {},
+                 "#ee22ee",
+                 "#000200",
+                 true,
+                 "BOTH pixels of 2 colours were taken as the nearest of " + EditorColours},
+        NearCase{"AtTheDistanceLimit",
+                 {},
+                 "#aa00ff",
+                 "#000000",
+                 true,
+                 "MAGENTA pixels of 1 colour were taken as the nearest of " + EditorColours},
+        NearCase{"PastTheDistanceLimit",
+                 {},
+                 "#a900ff",
+                 "#000000",
+                 false,
+                 "pixel FIRST has colour #a900ff, which is not one of " + EditorColours +
+                     " nor clearly near one"},
+        // The magenta of many paint programs, 51 from light magenta in green alone.
+        NearCase{"PaintProgramMagenta", Bright, "#ee22ee", "#000000", true,
+                 "MAGENTA pixels of 1 colour were taken as the nearest of " + BrightColours},
+        // 56 from light magenta, 114 from white: just within half as far as the next.
+        NearCase{"HalfAsFarAsTheNext", Bright, "#ff8dff", "#000000", true,
+                 "MAGENTA pixels of 1 colour were taken as the nearest of " + BrightColours},
+        // 57 from light magenta, 113 from white: about as near to both.
+        NearCase{"AboutAsNearToTheNext", Bright, "#ff8eff", "#000000", false,
+                 "pixel FIRST has colour #ff8eff, which is not one of " + BrightColours +
+                     " nor clearly near one"}),
     CaseName());
 
 // Pictures the readers cannot take are refused in one line, and nothing is written.
@@ -275,18 +307,18 @@ std::string Patched(const std::string& file, int offset, const std::string& octa
 INSTANTIATE_TEST_SUITE_P(
     Cases, MvtilesPictureRefusal,
     ::testing::Values(
-        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 3, "004"),
-                       "a PCX picture of 4 bits a pixel in 1 plane, a form mvtiles does not read"},
+        // Planes at byte 65 of a PCX.
+        PictureRefusal{"PcxOfAnUnreadableForm", Patched("cga.pcx", 65, "002"),
+                       "a PCX picture of 2 bits a pixel in 2 planes, a form mvtiles does not read"},
         PictureRefusal{"CgaPcxCutShort", "head -c 128 cga.pcx > bad",
                        "damaged PCX picture: its pixels end after 0 of 128 rows"},
-        // BMHD's masking byte: 1, a mask plane after each row's planes.
-        PictureRefusal{"LbmWithAMaskPlane", Patched("planes.lbm", 29, "001"),
-                       "an LBM picture with a mask plane, which mvtiles does not read; save it "
-                       "with a transparent colour instead"},
+        // BMHD's masking byte: 1, a mask plane after each row's planes, which BODY lacks.
+        PictureRefusal{"LbmDeclaringAMaskPlaneItLacks", Patched("planes.lbm", 29, "001"),
+                       "damaged LBM picture: its BODY ends after 85 of 128 rows"},
         PictureRefusal{"LbmCutShort", "head -c 4000 planes.lbm > bad",
-                       "damaged or unsupported LBM picture: error reading BODY chunk"},
+                       "damaged LBM picture: its BODY ends after 59 of 128 rows"},
         PictureRefusal{"BmpCutShort", "head -c 8000 sheet.bmp > bad",
-                       "damaged or unsupported BMP picture: Error reading from datastream"},
+                       "damaged BMP picture: its pixel data ends after 61 of 128 rows"},
         PictureRefusal{"GifCutShort", "head -c 1000 sheet.gif > bad",
                        "damaged GIF picture: its first frame is cut short"},
         PictureRefusal{"GifWithoutFrames",
@@ -302,3 +334,32 @@ INSTANTIATE_TEST_SUITE_P(
                        "not a picture mvtiles reads (PNG, BMP, GIF, PCX, LBM or a BSAVE screen; a "
                        "screen dump without a header needs --format bsave)"}),
     CaseName());
+
+// A PCX row of ten pixels of colour 3 keeps its last two: the tile's first row is ff ff f0 00,
+// where the library once gave ff ff 00 00 for one bit a pixel.
+TEST_F(MvtilesPictures, PcxRowsThatDoNotFillWholeBytesKeepTheirLastPixels)
+{
+    for (const auto& [bits, lineBytes, palette, data] :
+         {std::tuple{1, 2, std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255},
+                     std::vector<std::uint8_t>{0xC1, 0xFF, 0xC1, 0xC0}},
+          {2, 4, std::vector<std::uint8_t>{},
+           std::vector<std::uint8_t>{0xC2, 0xFF, 0xC1, 0xF0, 0}}}) {
+        std::vector<std::uint8_t> pcx(128, 0);
+        pcx[0] = 10;
+        pcx[1] = 5;
+        pcx[2] = 1;
+        pcx[3] = static_cast<std::uint8_t>(bits);
+        pcx[8] = 9; // the last column
+        pcx[65] = 1;
+        pcx[66] = static_cast<std::uint8_t>(lineBytes);
+        std::copy(palette.begin(), palette.end(), pcx.begin() + 16);
+        pcx.insert(pcx.end(), data.begin(), data.end());
+        WriteBytes("ten.pcx", pcx);
+        ASSERT_EQ(Run({"slice", "ten.pcx", "ten.cga", "ten.map", "--pad"}), ExitOk) << err.str();
+        const auto bank = ReadBytes("ten.cga");
+        ASSERT_GE(bank.size(), 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(bank.begin(), bank.begin() + 4),
+                  (std::vector<std::uint8_t>{0xFF, 0xFF, 0xF0, 0x00}))
+            << bits << " bits a pixel";
+    }
+}

@@ -32,10 +32,10 @@ TEST_P(MvtilesRoundTrip, PictureComesBackAsTheBytesTheEditorSaves)
     if (c.Grid)
         args.push_back("--grid");
     ASSERT_EQ(Run(args), ExitOk) << err.str();
-    const auto size = PngHeaderSize(ReadBytes("sheet.png"));
-    ASSERT_TRUE(size);
-    EXPECT_EQ(size->Width, 256 * c.Scale + (c.Grid ? 15 : 0));
-    EXPECT_EQ(size->Height, 128 * c.Scale + (c.Grid ? 7 : 0));
+    const auto header = ReadPngHeader(ReadBytes("sheet.png"));
+    ASSERT_TRUE(std::holds_alternative<TPictureHeader>(header));
+    EXPECT_EQ(std::get<TPictureHeader>(header).Width, 256 * c.Scale + (c.Grid ? 15 : 0));
+    EXPECT_EQ(std::get<TPictureHeader>(header).Height, 128 * c.Scale + (c.Grid ? 7 : 0));
     ASSERT_EQ(Run({"frompng", "sheet.png", "again.cga"}), ExitOk) << err.str();
     EXPECT_EQ(ReadBytes("again.cga"), ReadBytes("saved.cga"));
 }
@@ -248,7 +248,7 @@ TEST_P(MvtilesErrors, GiveOneLineNamingTheCulpritAndWriteNothing)
     WriteBytes("short.mrv", std::vector<std::uint8_t>(100, 1));
     WriteBytes("junk.png", {'n', 'o', 't'});
     WriteBytes("huge.png", PngHeaderOnly(100000, 100000));
-    WriteBytes("square.png", PngHeaderOnly(5792, 5792));
+    WriteBytes("square.png", EncodePng(MakeImage(48, 48, 0)));
     auto cut = EncodePng(MakeImage(256, 128, Palette[1]));
     cut.resize(cut.size() / 2);
     WriteBytes("cut.png", cut);
@@ -366,11 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
                   ExitBadInput,
                   "huge.png: picture is 100000 x 100000, larger than a 64-times sheet "
                   "(16399 x 8199)"},
-        // Only the header is there: the size is refused before anything is decoded.
         ErrorCase{"PictureOfTheWrongShape",
                   {"frompng", "square.png", "x.cga"},
                   ExitBadInput,
-                  "square.png: picture is 5792 x 5792; expected 256 x 128 or fewer whole rows of "
+                  "square.png: picture is 48 x 48; expected 256 x 128 or fewer whole rows of "
                   "16, or a whole multiple of it"},
         ErrorCase{"TilePictureTooLarge",
                   {"tile", "frompng", "huge.png", "x.mrv"},

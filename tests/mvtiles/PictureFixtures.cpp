@@ -2,16 +2,9 @@
 #include "PictureFixtures.h"
 
 #include "files/TilesFile.h"
-#include "pictures/PictureLibrary.h"
 
 #include <cstdlib>
 #include <fstream>
-
-void MvtilesPictures::SetUp()
-{
-    Mvtiles::SetUp();
-    UsePictureModuleAt(MVTILES_PICTURES_MODULE);
-}
 
 void MvtilesPictures::Shell(const std::string& command)
 {

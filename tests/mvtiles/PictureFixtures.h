@@ -12,8 +12,6 @@
 class MvtilesPictures : public Mvtiles
 {
 protected:
-    void SetUp() override;
-
     // Runs a shell command in the test's folder; fails the test when it does not exit 0.
     void Shell(const std::string& command);
 

@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "PngChunks.h"
 #include "pictures/ImageFile.h"
+#include "pictures/PngDecoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -82,10 +83,13 @@ TProgramRun RunProgram(const std::string& path, const std::vector<std::string>& 
         Feed(pipeFds[1], input);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
     std::signal(SIGPIPE, previous);
     TProgramRun run;
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.PeakKib = usage.ru_maxrss;
     run.Out = input.OutFile.empty() ? Slurp(outName) : "";
     run.Err = Slurp(errName);
     return run;

@@ -7,7 +7,9 @@
 
 struct TProgramRun
 {
-    int Exit = -1; // the exit code, or -1 when the program did not exit normally
+    int Exit = -1;    // the exit code, or -1 when the program did not exit normally
+    int Signal = 0;   // the signal that ended it, if one did
+    long PeakKib = 0; // the most memory it held at once (its largest resident set), in KiB
     std::string Out;
     std::string Err;
 };
