@@ -63,10 +63,10 @@ std::size_t PlaneBytes(const TLbmSpec& spec);
 // Row y as stored: a byte a pixel, or each plane's bits (then the mask's), each padded.
 std::vector<TBytes> RowPlanes(const TLbmSpec& spec, int y);
 
-// BODY's bytes: every row, stored or coded as the spec says.
+// BODY's bytes: every row, stored or coded as the TLbmSpec asks.
 TBytes Body(const TLbmSpec& spec);
 
-// The whole file: BMHD, CMAP, CAMG when the spec gives one, BODY.
+// The whole file: BMHD, CMAP, CAMG when the TLbmSpec gives one, BODY.
 TBytes WriteLbm(const TLbmSpec& spec);
 
 } // namespace lbm_writer

@@ -42,7 +42,7 @@ void PutLe16(TBytes& out, std::size_t at, unsigned value);
 // The header's 16 colours: entry i is (i * 16, 255 - i * 16, i * 5).
 TBytes HeaderPalette();
 
-// The 128-byte header of the spec's picture with the header palette `palette` (48 bytes).
+// The 128-byte header of the TPcxSpec's picture with the header palette `palette` (48 bytes).
 TBytes Header(const TPcxSpec& spec, const TBytes& palette);
 
 // The 256-colour palette at the end: entry i is (i, 255 - i, i / 2).
