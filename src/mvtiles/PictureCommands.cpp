@@ -62,10 +62,10 @@ int FromPng(const TArguments& args, std::ostream& out)
 int TileCommand(const TArguments& args, std::ostream& out)
 {
     if (args.size() < 2)
-        throw UsageError("tile", "needs topng or frompng");
+        throw EUsageError("tile", "needs topng or frompng");
     if (args[1] == "topng")
         return TileToPng(args, out);
     if (args[1] == "frompng")
         return TileFromPng(args, out);
-    throw UsageError(args[1], "not a tile command: tile takes topng or frompng");
+    throw EUsageError(args[1], "not a tile command: tile takes topng or frompng");
 }

@@ -187,8 +187,8 @@ TPictureRules PictureRulesOf(const TCommandLine& line)
 {
     TPictureRules rules;
     if (const auto crop = line.Word("--crop"); crop && !TakeGeometry(*crop, rules))
-        throw UsageError("--crop " + *crop, "the rectangle must be WxH+X+Y, its width and height "
-                                            "above 0 and its corner at X, Y (as 32x32+8+8)");
+        throw EUsageError("--crop " + *crop, "the rectangle must be WxH+X+Y, its width and height "
+                                             "above 0 and its corner at X, Y (as 32x32+8+8)");
     rules.Transparent = line.Number("--transparent");
     if (line.Flag("--pad"))
         rules.Pad = line.Number("--pad").value_or(0);
@@ -199,9 +199,9 @@ TPictureRules PictureRulesOf(const TCommandLine& line)
     if (rules.Indices)
         for (const char* option : {"--nearest", "--palette", "--bright", "--background"})
             if (line.Flag(option))
-                throw UsageError(option, "--indices reads palette numbers, not colours, so it "
-                                         "takes no " +
-                                             std::string(option));
+                throw EUsageError(option, "--indices reads palette numbers, not colours, so it "
+                                          "takes no " +
+                                              std::string(option));
     return rules;
 }
 
@@ -245,7 +245,7 @@ TReadPicture ReadPicture(const std::string& fileName, const TPictureShape& shape
     TInput in(fileName);
     const std::vector<std::uint8_t> bytes = in.Read(MaxPictureBytes + 1);
     if (bytes.size() > MaxPictureBytes)
-        throw InputError(name, "more than 256 MiB, far beyond any picture of tiles");
+        throw EInputError(name, "more than 256 MiB, far beyond any picture of tiles");
     TReadPicture read = Decoded(ReadPictureBytes(bytes, shape, rules), fileName);
     for (const std::string& warning : read.Warnings)
         Warn(name, warning);

@@ -70,7 +70,7 @@ TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& byte
                                            const TPictureShape& shape, const TPictureRules& rules);
 
 // The picture in the file, read to its end (256 MiB at most) by ReadPictureBytes: a refusal is
-// an InputError naming the file, and the warnings wait for the command's end.
+// an EInputError naming the file, and the warnings wait for the command's end.
 TReadPicture ReadPicture(const std::string& file, const TPictureShape& shape,
                          const TPictureRules& rules);
 

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)PictureToBank(numbers);
             (void)PictureToTile(numbers);
             (void)PictureToTiles(numbers);
-        } catch (const InputError&) {
+        } catch (const EInputError&) {
         }
     }
     (void)TakeWarnings();
