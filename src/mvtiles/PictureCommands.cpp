@@ -55,7 +55,7 @@ int FromPng(const TArguments& args, std::ostream& out)
     const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
     line.ExpectFiles({"PICTURE", "TILES"});
     const TReadPicture picture = ReadPicture(line.File(0), SheetShape, PictureRulesOf(line));
-    SaveBank(line.File(1), Decoded(SheetPictureToBank(picture), line.File(0)), out);
+    SaveBank(line.File(1), AcceptedOrInputError(SheetPictureToBank(picture), line.File(0)), out);
     return 0;
 }
 

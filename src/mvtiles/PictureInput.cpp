@@ -246,7 +246,7 @@ TReadPicture ReadPicture(const std::string& fileName, const TPictureShape& shape
     const std::vector<std::uint8_t> bytes = in.Read(MaxPictureBytes + 1);
     if (bytes.size() > MaxPictureBytes)
         throw EInputError(name, "more than 256 MiB, far beyond any picture of tiles");
-    TReadPicture read = Decoded(ReadPictureBytes(bytes, shape, rules), fileName);
+    TReadPicture read = AcceptedOrInputError(ReadPictureBytes(bytes, shape, rules), fileName);
     for (const std::string& warning : read.Warnings)
         Warn(name, warning);
     return read;

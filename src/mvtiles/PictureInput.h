@@ -83,5 +83,5 @@ template <class TReader>
 auto ReadPictureArgument(const TCommandLine& line, const TPictureShape& shape, TReader read)
 {
     const TReadPicture picture = ReadPicture(line.File(0), shape, PictureRulesOf(line));
-    return Decoded(read(picture.Numbers), line.File(0));
+    return AcceptedOrInputError(read(picture.Numbers), line.File(0));
 }

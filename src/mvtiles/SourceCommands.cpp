@@ -404,7 +404,7 @@ int FromSource(const TArguments& args, std::ostream& out)
     const TSourceReading reading = ReadingOf(line);
     TBankToRewrite bank = ReadBankToRewrite(bankName, "fromsrc", true);
     const std::vector<std::uint8_t> text = SourceText(sourceName);
-    const TSourceArray array = Decoded(
+    const TSourceArray array = AcceptedOrInputError(
         ReadSourceArray(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                         reading),
         sourceName);
