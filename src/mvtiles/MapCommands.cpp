@@ -9,9 +9,9 @@
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PictureReaders.h"
 #include "mvtiles/PngConvert.h"
-#include "mvtiles/SourceText.h"
 #include "mvtiles/TileAssignment.h"
 #include "mvtiles/Warnings.h"
+#include "sources/SourceText.h"
 
 #include <algorithm>
 

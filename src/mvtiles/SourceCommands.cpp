@@ -5,9 +5,9 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/SourceReader.h"
-#include "mvtiles/SourceText.h"
-#include "mvtiles/SpriteGrid.h"
+#include "sources/SourceReader.h"
+#include "sources/SourceText.h"
+#include "sources/SpriteGrid.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // What each language's reader hands over as it finds arrays (SourceReader.cpp chooses).
 #pragma once
 
-#include "mvtiles/SourceReader.h"
+#include "sources/SourceReader.h"
 
 #include <cstdint>
 #include <string>

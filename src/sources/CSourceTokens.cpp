@@ -1,5 +1,5 @@
 // C tokens: words, numbers, quoted text and punctuation, one at a time.
-#include "mvtiles/CSourceTokens.h"
+#include "sources/CSourceTokens.h"
 
 #include <algorithm>
 #include <cctype>

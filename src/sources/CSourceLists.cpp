@@ -1,5 +1,5 @@
 // Laying out a C initializer list over an array's sizes and its element's members.
-#include "mvtiles/CSourceLists.h"
+#include "sources/CSourceLists.h"
 
 namespace {
 

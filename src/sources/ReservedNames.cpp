@@ -1,7 +1,7 @@
 // The words of C, its library, its compilers and the assemblers that a game's source may not
 // take for an array: tables (two of them made by scripts from nasm and the C library's
 // headers), and C's rules for the names it keeps for later libraries.
-#include "mvtiles/ReservedNames.h"
+#include "sources/ReservedNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -123,11 +123,11 @@ struct TTables
     // What this system's C library declares or defines beyond the standard (POSIX and GNU names
     // its headers show in the compiler's default mode), found by compiling each.
     TWords SystemLibrary = {
-#include "mvtiles/CLibraryNames.inc"
+#include "sources/CLibraryNames.inc"
     };
 
     TWords NasmWords = {
-#include "mvtiles/AsmReservedWords.inc"
+#include "sources/AsmReservedWords.inc"
     };
 };
 

@@ -2,7 +2,7 @@
 // the tables of sources read and refused.
 #pragma once
 
-#include "MvtilesFixture.h"
+#include "../mvtiles/MvtilesFixture.h"
 
 #include <fstream>
 

@@ -2,9 +2,9 @@
 // the elements they fill, each part padded with zeros to its size.
 #pragma once
 
-#include "mvtiles/CSourceTokens.h"
-#include "mvtiles/CSourceTypes.h"
-#include "mvtiles/SourceArrays.h"
+#include "sources/CSourceTokens.h"
+#include "sources/CSourceTypes.h"
+#include "sources/SourceArrays.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // Assembler data lines: a label (NASM's "name:" or MASM's "name db ..."), then the lines of
 // data that follow it until another label or a line of anything else.
-#include "mvtiles/SourceArrays.h"
+#include "sources/SourceArrays.h"
 
 #include <algorithm>
 #include <cctype>
