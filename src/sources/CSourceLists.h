@@ -25,8 +25,8 @@ public:
     // The integers of an array of these sizes of `element` (whose integers have these widths,
     // one or more) from the list at the "{"; after an error, the tokens are taken to the
     // list's end.
-    std::variant<std::vector<TSourceInteger>, TRefusal>
-    Read(std::vector<TCDimension> sizes, const TCShape& element, std::vector<int> widths);
+    TReadResult<std::vector<TSourceInteger>> Read(std::vector<TCDimension> sizes,
+                                                  const TCShape& element, std::vector<int> widths);
 
 private:
     // A place in the array: one of its sizes, or a part of its element.
