@@ -6,6 +6,7 @@
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
 #include "sources/SourceReader.h"
+#include "sources/SourceSpelling.h"
 #include "sources/SourceText.h"
 #include "sources/SpriteGrid.h"
 
@@ -158,9 +159,7 @@ TOutputForm FormOf(const TCommandLine& line, const std::string& outName)
     if (form.empty()) {
         const std::string base = outName.substr(outName.rfind('/') + 1);
         const auto dot = base.rfind('.');
-        std::string extension = dot == std::string::npos ? "" : base.substr(dot + 1);
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string extension = Lowered(dot == std::string::npos ? "" : base.substr(dot + 1));
         form = extension == "h"                                                  ? "h"
                : extension == "asm" || extension == "inc" || extension == "nasm" ? "asm"
                                                                                  : "c";

@@ -3,8 +3,8 @@
 // headers), and C's rules for the names it keeps for later libraries.
 #include "sources/ReservedNames.h"
 
-#include <algorithm>
-#include <cctype>
+#include "sources/SourceSpelling.h"
+
 #include <initializer_list>
 #include <string_view>
 #include <unordered_set>
@@ -183,14 +183,6 @@ bool IsMathForm(std::string_view word)
 {
     return word.size() > 1 && (word.back() == 'f' || word.back() == 'l') &&
            Tables().CLibrary.count(word.substr(0, word.size() - 1)) > 0;
-}
-
-std::string Lowered(std::string_view word)
-{
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 } // namespace
