@@ -2,7 +2,7 @@
 // the tables of sources read and refused.
 #pragma once
 
-#include "../mvtiles/MvtilesFixture.h"
+#include "MvtilesFixture.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
 // tosrc's names build: a bank named like a keyword, a library function, a predefined macro or
 // an assembler word gets a prefix, and the header links from two files of one program, in
 // strict C99 and in the compiler's default mode, and through nasm.
-#include "../mvtiles/MvtilesFixture.h"
+#include "MvtilesFixture.h"
 
 #include <cstdlib>
 #include <fstream>

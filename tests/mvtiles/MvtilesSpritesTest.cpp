@@ -1,7 +1,7 @@
 // mvtiles tosrc and fromsrc with --sprite WxH: sprites of any size cut from the sheet and put
 // back, against a reference made here from the pixels of the sheet; masks a game draws with
 // as they are, compiled and run; the form of tosrc's output taken from its name.
-#include "../mvtiles/MvtilesFixture.h"
+#include "MvtilesFixture.h"
 
 #include <cstdlib>
 #include <fstream>
