@@ -41,6 +41,12 @@ struct TRect
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
 };
 
+// The rectangle of `width` x `height` pixels whose top left is (left, top).
+constexpr TRect RectAt(int left, int top, int width, int height)
+{
+    return TRect{left, top, left + width, top + height};
+}
+
 inline TRect Intersect(const TRect& a, const TRect& b)
 {
     TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),

@@ -29,7 +29,7 @@ public:
         while (at < words.size())
             steps.push_back(Step(words[at++]));
         if (steps.empty())
-            throw UsageError("apply", "needs at least one tile command");
+            throw EUsageError("apply", "needs at least one tile command");
         return steps;
     }
 
@@ -60,7 +60,7 @@ private:
             const auto to = static_cast<std::uint8_t>(Number(name, "R", 0, 3));
             return [from, to](TTile& t) { ChangeColor(t, from, to); };
         }
-        throw UsageError(name, "not a tile command");
+        throw EUsageError(name, "not a tile command");
     }
 
     int Number(const std::string& command, const std::string& what, int low, int high)
@@ -78,9 +78,9 @@ private:
 int Apply(const TArguments& args, std::ostream& out)
 {
     if (args.size() < 2)
-        throw UsageError("apply", "TILES is missing");
+        throw EUsageError("apply", "TILES is missing");
     if (args.size() < 3)
-        throw UsageError("apply", "needs --tile N or --all");
+        throw EUsageError("apply", "needs --tile N or --all");
     const std::string& name = args[1];
     std::optional<int> tile;
     std::size_t next = 3;
@@ -89,7 +89,7 @@ int Apply(const TArguments& args, std::ostream& out)
         tile = NumberArgument("--tile", "N", text, 0, TileCount - 1);
         next = 4;
     } else if (args[2] != "--all") {
-        throw UsageError(args[2], "apply needs --tile N or --all before its commands");
+        throw EUsageError(args[2], "apply needs --tile N or --all before its commands");
     }
     const TArguments words(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     const auto steps = TEditScript(words).Parse();

@@ -16,9 +16,9 @@ void RefuseKeptVersion(const std::string& name)
     // Written back, the version would become a file of that name, and FILE@N would read the
     // file from then on instead of the version.
     if (const auto version = VersionNamed(name))
-        throw InputError(name, "a kept version is read-only; write it back first with mvtiles "
-                               "restore " +
-                                   version->File + " " + version->Number + " [--to OTHER]");
+        throw EInputError(name, "a kept version is read-only; write it back first with mvtiles "
+                                "restore " +
+                                    version->File + " " + version->Number + " [--to OTHER]");
 }
 
 std::string KindOf(mode_t mode)
@@ -37,9 +37,9 @@ std::string KindOf(mode_t mode)
 [[noreturn]] void RefuseKind(const std::string& name, const std::string& kind,
                              const std::string& command)
 {
-    throw InputError(name, kind + ": " + command +
-                               " writes its bank back in place, so the bank must be a regular "
-                               "file");
+    throw EInputError(name, kind + ": " + command +
+                                " writes its bank back in place, so the bank must be a regular "
+                                "file");
 }
 
 // The file's bytes, up to one more than a bank; nullopt when it does not exist.
@@ -59,11 +59,11 @@ std::optional<std::vector<std::uint8_t>> ReadRegularBank(const std::string& name
     if (!file && error == ENXIO) // put in the file's place since the look
         RefuseKind(name, "not a regular file", command);
     if (!file)
-        throw InputError(name, std::string("cannot open: ") + std::strerror(error));
+        throw EInputError(name, std::string("cannot open: ") + std::strerror(error));
     try {
         return file->ReadAll(TilesFileMaxBytes + 1);
     } catch (const EInOutError& e) {
-        throw InputError(name, "cannot read: " + SystemReason(e));
+        throw EInputError(name, "cannot read: " + SystemReason(e));
     }
 }
 
@@ -75,13 +75,13 @@ TBankToRewrite ReadBankToRewrite(const std::string& name, const std::string& com
     const auto bytes = name == "-" ? std::optional(TInput(name).Read(TilesFileMaxBytes + 1))
                                    : ReadRegularBank(name, command);
     if (!bytes && !mayBeNew)
-        throw InputError(name, "cannot open: No such file or directory");
+        throw EInputError(name, "cannot open: No such file or directory");
     TBankToRewrite read;
     if (!bytes)
         return read;
     if (bytes->size() > TilesFileMaxBytes)
-        throw InputError(InputName(name), "longer than a bank of 128 tiles (8192 bytes); " +
-                                              command + " would cut it, so it writes nothing");
+        throw EInputError(InputName(name), "longer than a bank of 128 tiles (8192 bytes); " +
+                                               command + " would cut it, so it writes nothing");
     read.Bank = BankFromBytes(*bytes);
     read.Records = static_cast<int>((bytes->size() + TileRecordBytes - 1) / TileRecordBytes);
     return read;

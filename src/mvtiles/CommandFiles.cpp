@@ -29,7 +29,7 @@ std::optional<TFile> OpenInput(const std::string& name)
     int error = 0;
     auto file = name == "-" ? TFile::StandardInput(&error) : TFile::OpenReadOnly(name, &error);
     if (!file)
-        throw InputError(InputName(name), std::string("cannot open: ") + std::strerror(error));
+        throw EInputError(InputName(name), std::string("cannot open: ") + std::strerror(error));
     return file;
 }
 
@@ -45,11 +45,11 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
         if (number.size() < 7)
             bytes = ReadVersion(file, std::stoul(number));
     } catch (const THistoryError& e) {
-        throw InputError(name, e.what());
+        throw EInputError(name, e.what());
     }
     if (!bytes)
-        throw InputError(name, "no such file, nor version " + number + " of " + file + " " +
-                                   KeptVersionsHint(file));
+        throw EInputError(name, "no such file, nor version " + number + " of " + file + " " +
+                                    KeptVersionsHint(file));
     return bytes;
 }
 
@@ -95,7 +95,7 @@ std::vector<std::uint8_t> TInput::Read(std::size_t maxBytes)
     try {
         return file->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
-        throw InputError(InputName(name), "cannot read: " + SystemReason(e));
+        throw EInputError(InputName(name), "cannot read: " + SystemReason(e));
     }
 }
 
@@ -109,7 +109,7 @@ std::uint64_t TInput::Skip()
     try {
         return file->SkipToEnd();
     } catch (const EInOutError& e) {
-        throw InputError(InputName(name), "cannot read: " + SystemReason(e));
+        throw EInputError(InputName(name), "cannot read: " + SystemReason(e));
     }
 }
 
@@ -121,8 +121,8 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
                   static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out)
-            throw InputError(OutputName(name),
-                             std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
+            throw EInputError(OutputName(name),
+                              std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
         return;
     }
     const TWriteResult written = WriteFileSafely(name, bytes.data(), bytes.size());
@@ -130,9 +130,9 @@ void WriteOutput(const std::string& name, const std::vector<std::uint8_t>& bytes
         return;
     // The writer's own words where it gives them (a link it would not follow), else the system's.
     const std::string why = written.Why.empty() ? std::strerror(written.Errno) : written.Why;
-    throw InputError(name, std::string(written == TWriteResult::CannotCreate ? "cannot create: "
-                                                                             : "cannot write: ") +
-                               why);
+    throw EInputError(name, std::string(written == TWriteResult::CannotCreate ? "cannot create: "
+                                                                              : "cannot write: ") +
+                                why);
 }
 
 namespace {
@@ -187,7 +187,7 @@ void CheckWritable(const std::string& name)
         why = errno;
     }
     if (why != 0)
-        throw InputError(name, std::string("cannot create: ") + std::strerror(why));
+        throw EInputError(name, std::string("cannot create: ") + std::strerror(why));
 }
 
 TBank LoadBank(const std::string& name)
@@ -219,10 +219,10 @@ TTile LoadTile(const std::string& name)
 {
     const std::vector<std::uint8_t> bytes = TInput(name).Read(TilePixels);
     if (bytes.size() < TilePixels)
-        throw InputError(InputName(name), "cannot read: it ends after " +
-                                              std::to_string(bytes.size()) +
-                                              (bytes.size() == 1 ? " byte" : " bytes") +
-                                              "; a single-tile file has 256");
+        throw EInputError(InputName(name), "cannot read: it ends after " +
+                                               std::to_string(bytes.size()) +
+                                               (bytes.size() == 1 ? " byte" : " bytes") +
+                                               "; a single-tile file has 256");
     TTile tile{};
     StoreTileBytes(bytes, tile);
     return tile;

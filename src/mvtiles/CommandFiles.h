@@ -1,5 +1,5 @@
 // mvtiles's inputs and outputs: files read read-only, "-" for standard input and output, every
-// file written through the editor's safe writer, every failure an InputError naming the file.
+// file written through the editor's safe writer, every failure an EInputError naming the file.
 #pragma once
 
 #include "core/Tile.h"
@@ -76,10 +76,11 @@ void SaveBank(const std::string& name, const TBank& bank, std::ostream& out);
 TTile LoadTile(const std::string& name);
 void SaveTile(const std::string& name, const TTile& tile, std::ostream& out);
 
-// What a picture holds, or an input error naming the picture's file.
-template <class T, class E> T Decoded(std::variant<T, E> read, const std::string& name)
+// Where a reader's refusal meets mvtiles's command boundary: what the file `name` holds, or an
+// input error naming that file with the reader's reason.
+template <class T, class E> T AcceptedOrInputError(std::variant<T, E> read, const std::string& name)
 {
     if (auto* error = std::get_if<E>(&read))
-        throw InputError(InputName(name), error->Message);
+        throw EInputError(InputName(name), error->Message);
     return std::get<T>(std::move(read));
 }

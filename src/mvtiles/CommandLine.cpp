@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <charconv>
 
-InputError::InputError(const std::string& file, const std::string& problem)
+EInputError::EInputError(const std::string& file, const std::string& problem)
     : std::runtime_error(file + ": " + problem)
 {}
 
-UsageError::UsageError(const std::string& argument, const std::string& problem)
+EUsageError::EUsageError(const std::string& argument, const std::string& problem)
     : std::runtime_error(argument.empty() ? problem : argument + ": " + problem)
 {}
 
@@ -54,10 +54,10 @@ int NumberArgument(const std::string& owner, const std::string& what,
                    const std::optional<std::string>& text, int low, int high)
 {
     if (!text)
-        throw UsageError(owner, "needs " + what + ", " + WholeNumber(low, high));
+        throw EUsageError(owner, "needs " + what + ", " + WholeNumber(low, high));
     const auto n = ParseInt(*text);
     if (!n || *n < low || *n > high)
-        throw UsageError(owner + " " + *text, what + " must be " + WholeNumber(low, high));
+        throw EUsageError(owner + " " + *text, what + " must be " + WholeNumber(low, high));
     return *n;
 }
 
@@ -83,11 +83,11 @@ TCommandLine::TCommandLine(const std::vector<std::string>& args, std::size_t fir
             if (spec.Kind == TOptionSpec::Number)
                 value = std::to_string(NumberArgument(a, spec.Meaning, text, spec.Low, spec.High));
             else if (!text)
-                throw UsageError(a, "needs " + spec.Meaning);
+                throw EUsageError(a, "needs " + spec.Meaning);
             else if (!spec.Choices.empty() && std::find(spec.Choices.begin(), spec.Choices.end(),
                                                         *text) == spec.Choices.end())
-                throw UsageError(a + " " + *text,
-                                 spec.Meaning + " must be " + Joined(spec.Choices, " or "));
+                throw EUsageError(a + " " + *text,
+                                  spec.Meaning + " must be " + Joined(spec.Choices, " or "));
             else
                 value = *text;
         }
@@ -100,9 +100,9 @@ void TCommandLine::Add(const TOptionSpec& spec, const std::string& value)
     if (!spec.Repeats && spec.Kind != TOptionSpec::Flag)
         for (const auto& [option, text] : given)
             if (option == spec.Name && text != value)
-                throw UsageError(spec.Name, "given twice, as " + Quoted(text) + " and " +
-                                                Quoted(value) + "; it takes one " +
-                                                (spec.Meaning.empty() ? "value" : spec.Meaning));
+                throw EUsageError(spec.Name, "given twice, as " + Quoted(text) + " and " +
+                                                 Quoted(value) + "; it takes one " +
+                                                 (spec.Meaning.empty() ? "value" : spec.Meaning));
     given.emplace_back(spec.Name, value);
 }
 
@@ -111,19 +111,19 @@ const TOptionSpec& TCommandLine::Spec(const std::string& name) const
     for (const TOptionSpec& spec : specs)
         if (spec.Name == name)
             return spec;
-    throw UsageError(name, "not an option of " + command);
+    throw EUsageError(name, "not an option of " + command);
 }
 
 void TCommandLine::ExpectFiles(const std::vector<std::string>& required,
                                const std::vector<std::string>& optional) const
 {
     if (files.size() < required.size())
-        throw UsageError(command, required[files.size()] + " is missing");
+        throw EUsageError(command, required[files.size()] + " is missing");
     if (files.size() > required.size() + optional.size()) {
         std::vector<std::string> names = required;
         names.insert(names.end(), optional.begin(), optional.end());
-        throw UsageError(files[names.size()],
-                         "one argument too many: " + command + " takes " + Joined(names, " and "));
+        throw EUsageError(files[names.size()],
+                          "one argument too many: " + command + " takes " + Joined(names, " and "));
     }
 }
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 // A problem with an input or an output: exit code 1 and the line "FILE: what went wrong".
-struct InputError : std::runtime_error
+struct EInputError : std::runtime_error
 {
-    InputError(const std::string& file, const std::string& problem);
+    EInputError(const std::string& file, const std::string& problem);
 };
 
 // A problem with the command line: exit code 2 and the line "ARGUMENT: what is wrong" (just
 // what is wrong when no argument is to blame).
-struct UsageError : std::runtime_error
+struct EUsageError : std::runtime_error
 {
-    UsageError(const std::string& argument, const std::string& problem);
+    EUsageError(const std::string& argument, const std::string& problem);
 };
 
 // The whole number `text` from low to high, or a usage error naming `owner` (a command or an

@@ -113,7 +113,7 @@ const std::map<std::string, TCommand>& Commands()
 int Run(const TArguments& args, std::ostream& out)
 {
     if (args.empty())
-        throw UsageError("", "no command given");
+        throw EUsageError("", "no command given");
     if (args[0] == "--help" || args[0] == "-h") {
         out << Usage;
         return ExitOk;
@@ -124,7 +124,7 @@ int Run(const TArguments& args, std::ostream& out)
     }
     const auto command = Commands().find(args[0]);
     if (command == Commands().end())
-        throw UsageError(args[0], "unknown command");
+        throw EUsageError(args[0], "unknown command");
     return command->second(args, out);
 }
 
@@ -137,15 +137,15 @@ int RunMvtiles(const std::vector<std::string>& args, std::ostream& out, std::ost
         const int code = Run(args, out);
         errno = 0;
         if (!out.flush())
-            throw InputError("standard output",
-                             std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
+            throw EInputError("standard output",
+                              std::string("cannot write: ") + std::strerror(errno ? errno : EIO));
         for (const std::string& warning : TakeWarnings())
             err << "mvtiles: warning: " << warning << "\n";
         return code;
-    } catch (const UsageError& e) {
+    } catch (const EUsageError& e) {
         err << "mvtiles: " << e.what() << "; see mvtiles --help\n";
         return ExitBadUsage;
-    } catch (const InputError& e) {
+    } catch (const EInputError& e) {
         err << "mvtiles: " << e.what() << "\n";
     } catch (const std::bad_alloc&) {
         err << "mvtiles: out of memory\n";

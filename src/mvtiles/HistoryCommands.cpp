@@ -37,7 +37,7 @@ template <class F> auto AboutFile(const std::string& file, F read)
     try {
         return read();
     } catch (const THistoryError& e) {
-        throw InputError(file, e.what());
+        throw EInputError(file, e.what());
     }
 }
 
@@ -75,7 +75,7 @@ int Restore(const TArguments& args, std::ostream& out)
     const auto bytes =
         AboutFile(file, [&] { return ReadVersion(file, static_cast<std::size_t>(n)); });
     if (!bytes)
-        throw InputError(file, "no version " + std::to_string(n) + " " + KeptVersionsHint(file));
+        throw EInputError(file, "no version " + std::to_string(n) + " " + KeptVersionsHint(file));
     // Through the safe writer, so what this replaces is kept in turn and can be restored too.
     WriteOutput(line.Word("--to").value_or(file), *bytes, out);
     return 0;

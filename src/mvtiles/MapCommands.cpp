@@ -9,9 +9,9 @@
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PictureReaders.h"
 #include "mvtiles/PngConvert.h"
-#include "mvtiles/SourceText.h"
 #include "mvtiles/TileAssignment.h"
 #include "mvtiles/Warnings.h"
+#include "sources/SourceText.h"
 
 #include <algorithm>
 
@@ -31,9 +31,9 @@ std::vector<std::string> BankNames(const TCommandLine& line)
     for (const std::string& name : line.Words("--bank"))
         names.push_back(name);
     if (names.size() > MaxBanks)
-        throw UsageError("--bank", "given " + std::to_string(names.size() - 1) +
-                                       " times; a map numbers the tiles of at most " +
-                                       std::to_string(MaxBanks) + " banks");
+        throw EUsageError("--bank", "given " + std::to_string(names.size() - 1) +
+                                        " times; a map numbers the tiles of at most " +
+                                        std::to_string(MaxBanks) + " banks");
     return names;
 }
 
@@ -67,14 +67,14 @@ void CheckOwnFiles(const std::string& mapName, const std::vector<std::string>& b
         outputs.push_back(mapName);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (i < banks.size() && outputs[i] == "-")
-            throw UsageError("-", "BANK is read and written, so it must be a file");
+            throw EUsageError("-", "BANK is read and written, so it must be a file");
         for (std::size_t j = 0; j < i; ++j)
             if (NameOneFile(outputs[j], outputs[i]))
-                throw UsageError(outputs[i], (outputs[i] == outputs[j]
-                                                  ? "given twice"
-                                                  : "names the same file as " + outputs[j]) +
-                                                 "; slice writes the map and each bank, so "
-                                                 "each must be a file of its own");
+                throw EUsageError(outputs[i], (outputs[i] == outputs[j]
+                                                   ? "given twice"
+                                                   : "names the same file as " + outputs[j]) +
+                                                  "; slice writes the map and each bank, so "
+                                                  "each must be a file of its own");
     }
 }
 
@@ -96,10 +96,11 @@ void CheckOneByteCells(const std::vector<int>& map, int columns,
     const auto over = std::find_if(map.begin(), map.end(), [](int n) { return n > 0xFF; });
     if (over == map.end())
         return;
-    throw InputError(OutputName(mapName),
-                     CellText(static_cast<std::size_t>(over - map.begin()), columns, *over, banks) +
-                         ", more than the 255 a cell of one byte holds; --cell 2 gives each cell "
-                         "two bytes; nothing was written");
+    throw EInputError(
+        OutputName(mapName),
+        CellText(static_cast<std::size_t>(over - map.begin()), columns, *over, banks) +
+            ", more than the 255 a cell of one byte holds; --cell 2 gives each cell "
+            "two bytes; nothing was written");
 }
 
 std::vector<std::uint8_t> MapSource(const std::vector<int>& map, int cellBytes,
@@ -161,7 +162,7 @@ int Slice(const TArguments& args, std::ostream& out)
     const int first = line.Number("--first").value_or(AfterLastTileInUse(banks[0]));
     TTileAssignment assignment(banks, first);
     if (const auto shortfall = assignment.Place(grid.Cells))
-        throw InputError(bankNames[0], ShortfallText(*shortfall, first, banks.size()));
+        throw EInputError(bankNames[0], ShortfallText(*shortfall, first, banks.size()));
     const std::vector<int>& map = assignment.Map();
     const int cellBytes = CellBytesOf(line);
     if (cellBytes == 1)
@@ -190,15 +191,15 @@ std::vector<int> ReadMapCells(const std::string& name, int width, int cellBytes)
     const auto cellSize = static_cast<std::size_t>(cellBytes);
     const std::vector<std::uint8_t> bytes = TInput(name).Read(maxCells * cellSize + 1);
     if (bytes.size() > maxCells * cellSize)
-        throw InputError(mapName, "more than " + std::to_string(maxCells) +
-                                      " cells, beyond a map of 256 x 256");
+        throw EInputError(mapName, "more than " + std::to_string(maxCells) +
+                                       " cells, beyond a map of 256 x 256");
     const std::size_t rowBytes = static_cast<std::size_t>(width) * cellSize;
     if (bytes.empty() || bytes.size() % rowBytes != 0)
-        throw InputError(mapName, std::to_string(bytes.size()) +
-                                      (bytes.size() == 1 ? " byte is" : " bytes are") +
-                                      " not whole rows of " + std::to_string(width) +
-                                      (width == 1 ? " cell" : " cells") +
-                                      (cellBytes == 2 ? " of 2 bytes" : ""));
+        throw EInputError(mapName, std::to_string(bytes.size()) +
+                                       (bytes.size() == 1 ? " byte is" : " bytes are") +
+                                       " not whole rows of " + std::to_string(width) +
+                                       (width == 1 ? " cell" : " cells") +
+                                       (cellBytes == 2 ? " of 2 bytes" : ""));
     return UnpackCells(bytes, cellBytes);
 }
 
@@ -214,12 +215,12 @@ std::vector<TTile> MapTiles(const std::vector<int>& cells, int width,
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int number = cells[i];
         if (number >= numbers)
-            throw InputError(mapName, CellText(i, width, number, names) + "; the " +
-                                          (banks.size() == 1 ? "bank has" : "banks have") +
-                                          " tiles 0 to " + std::to_string(numbers - 1) +
-                                          (banks.size() == 1 ? " (further banks' tiles, from "
-                                                               "128 on, need --bank)"
-                                                             : ""));
+            throw EInputError(mapName, CellText(i, width, number, names) + "; the " +
+                                           (banks.size() == 1 ? "bank has" : "banks have") +
+                                           " tiles 0 to " + std::to_string(numbers - 1) +
+                                           (banks.size() == 1 ? " (further banks' tiles, from "
+                                                                "128 on, need --bank)"
+                                                              : ""));
         const TReadBank& bank = banks[static_cast<std::size_t>(number / TileCount)];
         const int tile = number % TileCount;
         if (tile >= bank.Tiles && !warned) {
@@ -255,7 +256,7 @@ int DrawMap(const TArguments& args, std::ostream& out)
         CheckScreenOutput(line);
     const auto width = line.Number("--width");
     if (!width)
-        throw UsageError("map", "needs --width W, the map's cells a row");
+        throw EUsageError("map", "needs --width W, the map's cells a row");
     const int scale = line.Number("--scale").value_or(1);
     const std::string mapName = InputName(line.File(0));
     const std::vector<int> cells = ReadMapCells(line.File(0), *width, CellBytesOf(line));
@@ -265,10 +266,11 @@ int DrawMap(const TArguments& args, std::ostream& out)
         banks.push_back(ReadBank(name));
     TTileGrid grid{*width, static_cast<int>(cells.size() / static_cast<std::size_t>(*width)), {}};
     if (std::max(grid.Columns, grid.Rows) * TileSize * scale > MaxMapPixels)
-        throw InputError(mapName, std::to_string(grid.Columns) + " x " + std::to_string(grid.Rows) +
-                                      " cells at scale " + std::to_string(scale) +
-                                      " are larger than " + std::to_string(MaxMapPixels) + " x " +
-                                      std::to_string(MaxMapPixels) + " pixels");
+        throw EInputError(mapName, std::to_string(grid.Columns) + " x " +
+                                       std::to_string(grid.Rows) + " cells at scale " +
+                                       std::to_string(scale) + " are larger than " +
+                                       std::to_string(MaxMapPixels) + " x " +
+                                       std::to_string(MaxMapPixels) + " pixels");
     grid.Cells = MapTiles(cells, *width, names, banks, mapName);
     WriteOutput(
         line.File(2),

@@ -55,17 +55,17 @@ int FromPng(const TArguments& args, std::ostream& out)
     const TCommandLine line(args, 1, "frompng", WithPictureInputOptions({PadOption}));
     line.ExpectFiles({"PICTURE", "TILES"});
     const TReadPicture picture = ReadPicture(line.File(0), SheetShape, PictureRulesOf(line));
-    SaveBank(line.File(1), Decoded(SheetPictureToBank(picture), line.File(0)), out);
+    SaveBank(line.File(1), AcceptedOrInputError(SheetPictureToBank(picture), line.File(0)), out);
     return 0;
 }
 
 int TileCommand(const TArguments& args, std::ostream& out)
 {
     if (args.size() < 2)
-        throw UsageError("tile", "needs topng or frompng");
+        throw EUsageError("tile", "needs topng or frompng");
     if (args[1] == "topng")
         return TileToPng(args, out);
     if (args[1] == "frompng")
         return TileFromPng(args, out);
-    throw UsageError(args[1], "not a tile command: tile takes topng or frompng");
+    throw EUsageError(args[1], "not a tile command: tile takes topng or frompng");
 }

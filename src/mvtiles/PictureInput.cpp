@@ -37,14 +37,15 @@ std::optional<int> Digits(std::string_view text)
     return value;
 }
 
-// ImageMagick's geometry: "WxH+X+Y", or "WxH" at the top left.
-std::optional<TPictureArea> Geometry(const std::string& text)
+// ImageMagick's geometry, "WxH+X+Y" or "WxH" at the top left, as the rules' crop; false for any
+// other text.
+bool TakeGeometry(const std::string& text, TPictureRules& rules)
 {
     const auto times = text.find('x');
     const auto plus = text.find('+');
     const auto second = plus == std::string::npos ? plus : text.find('+', plus + 1);
     if (times == std::string::npos || (plus != std::string::npos && second == std::string::npos))
-        return std::nullopt;
+        return false;
     const std::string_view all(text);
     const auto width = Digits(all.substr(0, times));
     const auto height = Digits(all.substr(times + 1, plus - times - 1));
@@ -52,17 +53,11 @@ std::optional<TPictureArea> Geometry(const std::string& text)
         plus == std::string::npos ? 0 : Digits(all.substr(plus + 1, second - plus - 1));
     const auto top = plus == std::string::npos ? 0 : Digits(all.substr(second + 1));
     if (!width || !height || !left || !top || *width == 0 || *height == 0)
-        return std::nullopt;
-    return TPictureArea{*left, *top, *width, *height};
-}
-
-TPictureArea CropOf(const std::string& text)
-{
-    const auto area = Geometry(text);
-    if (!area)
-        throw UsageError("--crop " + text, "the rectangle must be WxH+X+Y, its width and height "
-                                           "above 0 and its corner at X, Y (as 32x32+8+8)");
-    return *area;
+        return false;
+    rules.CropCorner = TPoint{*left, *top};
+    rules.CropWidth = *width;
+    rules.CropHeight = *height;
+    return true;
 }
 
 // What a --crop picture may be before its rectangle is cut: the largest picture any command
@@ -74,7 +69,7 @@ TReadResult<TDecodedPicture> Decode(const std::vector<std::uint8_t>& bytes,
                                     const TPictureShape& shape, const TPictureRules& rules)
 {
     TPictureLimits limits =
-        rules.Crop ? CropLimits : TPictureLimits{shape.MaxWidth, shape.MaxHeight, shape.What};
+        rules.CropCorner ? CropLimits : TPictureLimits{shape.MaxWidth, shape.MaxHeight, shape.What};
     if (!rules.Transparent)
         limits.UnsetAdvice = "name the colour number it stands for with --transparent C";
     return rules.Screen ? DecodeScreenMemory(bytes, limits)
@@ -83,23 +78,24 @@ TReadResult<TDecodedPicture> Decode(const std::vector<std::uint8_t>& bytes,
 
 // The part of the picture read: all of it, or the --crop rectangle, which must lie inside it
 // and be no larger than the command takes.
-TReadResult<TPictureArea> AreaRead(const TDecodedPicture& picture, const TPictureShape& shape,
-                                   const TPictureRules& rules)
+TReadResult<TRect> AreaRead(const TDecodedPicture& picture, const TPictureShape& shape,
+                            const TPictureRules& rules)
 {
-    if (!rules.Crop)
-        return TPictureArea{0, 0, picture.Width, picture.Height};
-    const TPictureArea& crop = *rules.Crop;
-    if (static_cast<long>(crop.Left) + crop.Width > picture.Width ||
-        static_cast<long>(crop.Top) + crop.Height > picture.Height)
-        return TRefusal{"the --crop rectangle " + Size(crop.Width, crop.Height) + " at (" +
-                        std::to_string(crop.Left) + ", " + std::to_string(crop.Top) +
+    if (!rules.CropCorner)
+        return RectAt(0, 0, picture.Width, picture.Height);
+    const TPoint corner = *rules.CropCorner;
+    const int width = rules.CropWidth;
+    const int height = rules.CropHeight;
+    if (static_cast<long>(corner.X) + width > picture.Width ||
+        static_cast<long>(corner.Y) + height > picture.Height)
+        return TRefusal{"the --crop rectangle " + Size(width, height) + " at (" +
+                        std::to_string(corner.X) + ", " + std::to_string(corner.Y) +
                         ") is not inside the picture, which is " +
                         Size(picture.Width, picture.Height)};
-    if (crop.Width > shape.MaxWidth || crop.Height > shape.MaxHeight)
-        return TRefusal{"the --crop rectangle is " + Size(crop.Width, crop.Height) +
-                        ", larger than " + shape.What + " (" +
-                        Size(shape.MaxWidth, shape.MaxHeight) + ")"};
-    return crop;
+    if (width > shape.MaxWidth || height > shape.MaxHeight)
+        return TRefusal{"the --crop rectangle is " + Size(width, height) + ", larger than " +
+                        shape.What + " (" + Size(shape.MaxWidth, shape.MaxHeight) + ")"};
+    return RectAt(corner.X, corner.Y, width, height);
 }
 
 int PaddedSide(int side)
@@ -190,8 +186,9 @@ std::vector<TOptionSpec> WithPictureInputOptions(std::vector<TOptionSpec> option
 TPictureRules PictureRulesOf(const TCommandLine& line)
 {
     TPictureRules rules;
-    if (const auto crop = line.Word("--crop"))
-        rules.Crop = CropOf(*crop);
+    if (const auto crop = line.Word("--crop"); crop && !TakeGeometry(*crop, rules))
+        throw EUsageError("--crop " + *crop, "the rectangle must be WxH+X+Y, its width and height "
+                                             "above 0 and its corner at X, Y (as 32x32+8+8)");
     rules.Transparent = line.Number("--transparent");
     if (line.Flag("--pad"))
         rules.Pad = line.Number("--pad").value_or(0);
@@ -202,9 +199,9 @@ TPictureRules PictureRulesOf(const TCommandLine& line)
     if (rules.Indices)
         for (const char* option : {"--nearest", "--palette", "--bright", "--background"})
             if (line.Flag(option))
-                throw UsageError(option, "--indices reads palette numbers, not colours, so it "
-                                         "takes no " +
-                                             std::string(option));
+                throw EUsageError(option, "--indices reads palette numbers, not colours, so it "
+                                          "takes no " +
+                                              std::string(option));
     return rules;
 }
 
@@ -218,9 +215,10 @@ TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& byte
     auto area = AreaRead(picture, shape, rules);
     if (auto* refusal = std::get_if<TRefusal>(&area))
         return *refusal;
-    const TPictureArea& part = std::get<TPictureArea>(area);
+    const TRect& part = std::get<TRect>(area);
     const bool pad = rules.Pad.has_value();
-    const TLayout grid = shape.Layout && !pad ? shape.Layout(part.Width, part.Height) : TLayout{};
+    const TLayout grid =
+        shape.Layout && !pad ? shape.Layout(part.Width(), part.Height()) : TLayout{};
     const TAreaRead pixels{picture, part, grid};
     if (auto refusal = TransparencyRefusal(pixels, rules))
         return *refusal;
@@ -235,7 +233,7 @@ TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& byte
     if (rules.Pad)
         read.Numbers = Padded(std::move(read.Numbers), *rules.Pad);
     read.Format = rules.Screen ? TPictureFormat::Bsave : RecognisePicture(bytes);
-    read.Cropped = rules.Crop.has_value();
+    read.Cropped = rules.CropCorner.has_value();
     read.Warnings = WarningsOf(picture, matching);
     return read;
 }
@@ -247,8 +245,8 @@ TReadPicture ReadPicture(const std::string& fileName, const TPictureShape& shape
     TInput in(fileName);
     const std::vector<std::uint8_t> bytes = in.Read(MaxPictureBytes + 1);
     if (bytes.size() > MaxPictureBytes)
-        throw InputError(name, "more than 256 MiB, far beyond any picture of tiles");
-    TReadPicture read = Decoded(ReadPictureBytes(bytes, shape, rules), fileName);
+        throw EInputError(name, "more than 256 MiB, far beyond any picture of tiles");
+    TReadPicture read = AcceptedOrInputError(ReadPictureBytes(bytes, shape, rules), fileName);
     for (const std::string& warning : read.Warnings)
         Warn(name, warning);
     return read;

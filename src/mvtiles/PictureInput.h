@@ -29,12 +29,17 @@ std::vector<TOptionSpec> WithPictureInputOptions(std::vector<TOptionSpec> option
 // How a picture's pixels become colour numbers, from the options.
 struct TPictureRules
 {
-    std::optional<TPictureArea> Crop; // the part of the picture read
-    std::optional<int> Transparent;   // the colour a transparent pixel stands for
-    std::optional<int> Pad;           // the colour that pads the sides up to multiples of 16
-    std::optional<TPalette> Palette;  // the palette named; otherwise the colours show it
-    bool Nearest = false;             // each colour as the palette colour clearly nearest it
-    bool Indices = false;             // palette entry n is colour n, whatever its colour
+    // The part of the picture read: CropWidth x CropHeight pixels from CropCorner, or all of it.
+    // The size is kept apart from the corner, as given: a corner far past any picture puts the
+    // far side beyond what a TRect holds, and is refused by name.
+    std::optional<TPoint> CropCorner;
+    int CropWidth = 0;
+    int CropHeight = 0;
+    std::optional<int> Transparent;  // the colour a transparent pixel stands for
+    std::optional<int> Pad;          // the colour that pads the sides up to multiples of 16
+    std::optional<TPalette> Palette; // the palette named; otherwise the colours show it
+    bool Nearest = false;            // each colour as the palette colour clearly nearest it
+    bool Indices = false;            // palette entry n is colour n, whatever its colour
     bool Screen = false; // --format bsave: the bytes are the CGA's screen memory, header or not
 };
 TPictureRules PictureRulesOf(const TCommandLine& line);
@@ -65,7 +70,7 @@ TReadResult<TReadPicture> ReadPictureBytes(const std::vector<std::uint8_t>& byte
                                            const TPictureShape& shape, const TPictureRules& rules);
 
 // The picture in the file, read to its end (256 MiB at most) by ReadPictureBytes: a refusal is
-// an InputError naming the file, and the warnings wait for the command's end.
+// an EInputError naming the file, and the warnings wait for the command's end.
 TReadPicture ReadPicture(const std::string& file, const TPictureShape& shape,
                          const TPictureRules& rules);
 
@@ -78,5 +83,5 @@ template <class TReader>
 auto ReadPictureArgument(const TCommandLine& line, const TPictureShape& shape, TReader read)
 {
     const TReadPicture picture = ReadPicture(line.File(0), shape, PictureRulesOf(line));
-    return Decoded(read(picture.Numbers), line.File(0));
+    return AcceptedOrInputError(read(picture.Numbers), line.File(0));
 }

@@ -66,19 +66,19 @@ private:
 // Calls visit(pixel) for each pixel read, in reading order, until it returns false.
 template <class TVisit> void EachPixelRead(const TAreaRead& read, TVisit visit)
 {
-    const TPictureArea& area = read.Area;
-    const TPictureArea& frame = read.Picture.Frame;
+    const TRect& area = read.Area;
+    const TRect& frame = read.Picture.Frame;
     const bool grid = read.Grid.Gap != 0;
     std::size_t out = 0;
-    for (int y = 0; y < area.Height; ++y) {
+    for (int y = 0; y < area.Height(); ++y) {
         const int frameY = area.Top + y - frame.Top;
-        const bool rowInFrame = frameY >= 0 && frameY < frame.Height;
-        const std::size_t rowStart = rowInFrame ? PixelCount(frameY, frame.Width) : 0;
-        for (int x = 0; x < area.Width; ++x, ++out) {
+        const bool rowInFrame = frameY >= 0 && frameY < frame.Height();
+        const std::size_t rowStart = rowInFrame ? PixelCount(frameY, frame.Width()) : 0;
+        for (int x = 0; x < area.Width(); ++x, ++out) {
             if (grid && read.Grid.OnGrid(x, y))
                 continue;
             const int frameX = area.Left + x - frame.Left;
-            const bool inFrame = rowInFrame && frameX >= 0 && frameX < frame.Width;
+            const bool inFrame = rowInFrame && frameX >= 0 && frameX < frame.Width();
             const std::size_t in =
                 inFrame ? rowStart + static_cast<std::size_t>(frameX) : NotInFrame;
             if (!visit(TPixelAt{area.Left + x, area.Top + y, out, in}))
@@ -90,8 +90,7 @@ template <class TVisit> void EachPixelRead(const TAreaRead& read, TVisit visit)
 // Whether any pixel can be transparent at all, known without looking at each one.
 bool MayBeTransparent(const TDecodedPicture& picture)
 {
-    if (picture.Frame != TPictureArea{0, 0, picture.Width, picture.Height} ||
-        !picture.Unset.empty())
+    if (picture.Frame != RectAt(0, 0, picture.Width, picture.Height) || !picture.Unset.empty())
         return true;
     if (picture.Form == TPixelForm::Palette)
         return std::any_of(picture.Palette.begin(), picture.Palette.end(),
@@ -100,13 +99,13 @@ bool MayBeTransparent(const TDecodedPicture& picture)
 }
 
 // "pixel (3, 4)", and for one outside a GIF's first frame, where that frame lies.
-std::string PixelPlace(const TPixelAt& pixel, const TPictureArea& frame)
+std::string PixelPlace(const TPixelAt& pixel, const TRect& frame)
 {
     const std::string place = "pixel " + Point(pixel.X, pixel.Y);
     if (pixel.In != NotInFrame)
         return place;
-    return place + ", outside the first frame (" + std::to_string(frame.Width) + " x " +
-           std::to_string(frame.Height) + " at " + Point(frame.Left, frame.Top) + "),";
+    return place + ", outside the first frame (" + std::to_string(frame.Width()) + " x " +
+           std::to_string(frame.Height()) + " at " + Point(frame.Left, frame.Top) + "),";
 }
 
 // The colours of the pixels read, each with where it first shows, in reading order; a few
@@ -233,8 +232,8 @@ private:
 TNumberedPicture EmptyNumbers(const TAreaRead& read)
 {
     TNumberedPicture numbers;
-    numbers.Width = read.Area.Width;
-    numbers.Height = read.Area.Height;
+    numbers.Width = read.Area.Width();
+    numbers.Height = read.Area.Height();
     numbers.Left = read.Area.Left;
     numbers.Top = read.Area.Top;
     numbers.Numbers.assign(PixelCount(numbers.Width, numbers.Height), 0);

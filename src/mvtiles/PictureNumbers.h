@@ -16,7 +16,7 @@ struct TMatching
 struct TAreaRead
 {
     const TDecodedPicture& Picture;
-    TPictureArea Area;
+    TRect Area;
     TLayout Grid; // in the area's own coordinates
 };
 

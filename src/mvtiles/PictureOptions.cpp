@@ -24,10 +24,10 @@ namespace {
 void CheckDistinct(const TPalette& palette, int background)
 {
     if (const int repeated = RepeatedBackground(palette))
-        throw UsageError("--background " + std::to_string(background),
-                         RgbiName(background) + " is also colour " + std::to_string(repeated) +
-                             " of " + palette.Title +
-                             ", so a picture could not tell the two apart");
+        throw EUsageError("--background " + std::to_string(background),
+                          RgbiName(background) + " is also colour " + std::to_string(repeated) +
+                              " of " + palette.Title +
+                              ", so a picture could not tell the two apart");
 }
 
 } // namespace
@@ -42,8 +42,8 @@ std::optional<TPalette> PaletteOf(const TCommandLine& line, bool reading)
     if (!name || *name == "editor") {
         const std::string option = bright ? "--bright" : "--background";
         if (bright || background)
-            throw UsageError(option, "needs --palette 0, 1 or 5; the editor's palette has "
-                                     "neither a bright form nor another background");
+            throw EUsageError(option, "needs --palette 0, 1 or 5; the editor's palette has "
+                                      "neither a bright form nor another background");
         return EditorPalette();
     }
     const TPalette palette = CgaPalette(std::stoi(*name), bright, background.value_or(0));
@@ -63,9 +63,9 @@ void CheckScreenOutput(const TCommandLine& line)
 {
     for (const char* option : {"--scale", "--grid", "--palette", "--bright", "--background"})
         if (line.Flag(option))
-            throw UsageError(option, "a BSAVE screen holds colour numbers at one pixel each, "
-                                     "so --format bsave takes no " +
-                                         std::string(option));
+            throw EUsageError(option, "a BSAVE screen holds colour numbers at one pixel each, "
+                                      "so --format bsave takes no " +
+                                          std::string(option));
 }
 
 namespace {
@@ -93,13 +93,13 @@ std::vector<std::uint8_t> GridToScreenFile(const TTileGrid& grid, const std::str
     // A screen padded to whole tiles comes back as its 200 rows when the padding is colour 0.
     const int padded = (ScreenHeight + TileSize - 1) / TileSize * TileSize;
     if (image.Width > ScreenWidth || image.Height > padded)
-        throw InputError(name, size + ", more than the BSAVE screen's 320 x 200");
+        throw EInputError(name, size + ", more than the BSAVE screen's 320 x 200");
     if (image.Height > ScreenHeight) {
         const std::string shown = ShownBelow(image, ScreenHeight);
         if (!shown.empty())
-            throw InputError(name, size + ", and the BSAVE screen's 200 rows would cut rows " +
-                                       std::to_string(ScreenHeight) + " to " +
-                                       std::to_string(image.Height - 1) + ", which show " + shown);
+            throw EInputError(name, size + ", and the BSAVE screen's 200 rows would cut rows " +
+                                        std::to_string(ScreenHeight) + " to " +
+                                        std::to_string(image.Height - 1) + ", which show " + shown);
     }
     std::vector<std::uint8_t> numbers(ScreenWidth * ScreenHeight, 0);
     for (int y = 0; y < std::min(image.Height, ScreenHeight); ++y)

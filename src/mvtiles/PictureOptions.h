@@ -29,6 +29,6 @@ extern const TOptionSpec PictureOutputFormat;
 
 // For commands that write a BSAVE screen (--format bsave): refuses the options it cannot show.
 void CheckScreenOutput(const TCommandLine& line);
-// The tiles at the top left of an otherwise black screen, as a BSAVE file; an InputError naming
+// The tiles at the top left of an otherwise black screen, as a BSAVE file; an EInputError naming
 // `name` when they do not fit on it.
 std::vector<std::uint8_t> GridToScreenFile(const TTileGrid& grid, const std::string& name);

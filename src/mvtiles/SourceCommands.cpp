@@ -5,9 +5,10 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/SourceReader.h"
-#include "mvtiles/SourceText.h"
-#include "mvtiles/SpriteGrid.h"
+#include "sources/SourceReader.h"
+#include "sources/SourceSpelling.h"
+#include "sources/SourceText.h"
+#include "sources/SpriteGrid.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,9 +30,9 @@ std::optional<TSpriteGrid> SpriteOption(const TCommandLine& line)
         return std::nullopt;
     const auto grid = SpriteGridOf(*text);
     if (!grid)
-        throw UsageError("--sprite " + *text, "WxH must be a width that is a multiple of 4 from "
-                                              "4 to 256, x, and a height from 1 to 128, such as "
-                                              "32x21");
+        throw EUsageError("--sprite " + *text, "WxH must be a width that is a multiple of 4 from "
+                                               "4 to 256, x, and a height from 1 to 128, such as "
+                                               "32x21");
     return grid;
 }
 
@@ -138,15 +139,15 @@ std::string Identifier(const TCommandLine& line, const std::string& bankName)
     if (!name)
         return IdentifierFrom(bankName, "tiles");
     if (!IsIdentifier(*name))
-        throw UsageError("--name " + *name,
-                         "IDENT must be a C identifier: a letter or _ first, then letters, "
-                         "digits and _");
+        throw EUsageError("--name " + *name,
+                          "IDENT must be a C identifier: a letter or _ first, then letters, "
+                          "digits and _");
     // A name given is the name the game's code uses, so it is refused rather than changed.
     if (const auto why = WhyUnusable(*name))
-        throw UsageError("--name " + *name, *why +
-                                                ", so the source would not build; choose "
-                                                "another, such as tiles_" +
-                                                *name);
+        throw EUsageError("--name " + *name, *why +
+                                                 ", so the source would not build; choose "
+                                                 "another, such as tiles_" +
+                                                 *name);
     return *name;
 }
 
@@ -158,9 +159,7 @@ TOutputForm FormOf(const TCommandLine& line, const std::string& outName)
     if (form.empty()) {
         const std::string base = outName.substr(outName.rfind('/') + 1);
         const auto dot = base.rfind('.');
-        std::string extension = dot == std::string::npos ? "" : base.substr(dot + 1);
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string extension = Lowered(dot == std::string::npos ? "" : base.substr(dot + 1));
         form = extension == "h"                                                  ? "h"
                : extension == "asm" || extension == "inc" || extension == "nasm" ? "asm"
                                                                                  : "c";
@@ -177,7 +176,7 @@ void TakeBytes(const TCommandLine& line, TSourceText& source)
     const auto tile = line.Number("--tile");
     TBankBytes read = BytesOfBank(bankName);
     if (read.Bytes.empty() && !tile)
-        throw InputError(InputName(bankName), "holds no tiles: the file is empty");
+        throw EInputError(InputName(bankName), "holds no tiles: the file is empty");
     const int records = static_cast<int>(read.Bytes.size()) / TileRecordBytes;
     TTilesImage image{};
     std::copy(read.Bytes.begin(), read.Bytes.end(), image.begin());
@@ -216,7 +215,7 @@ void TakeMask(const TCommandLine& line, TSourceText& source)
 {
     const auto color = line.Number("--mask");
     if (line.Flag("--clear") && !color)
-        throw UsageError("--clear", "goes with --mask C: it writes the pixels of colour C as 0");
+        throw EUsageError("--clear", "goes with --mask C: it writes the pixels of colour C as 0");
     if (!color)
         return;
     source.Mask = MaskOf(source.Bytes, *color);
@@ -250,7 +249,7 @@ int ToSource(const TArguments& args, std::ostream& out)
                        SpriteOption(line),
                        0};
     if (source.Grid && line.Number("--tile"))
-        throw UsageError("--tile", "writes one 16 x 16 tile, so it does not go with --sprite");
+        throw EUsageError("--tile", "writes one 16 x 16 tile, so it does not go with --sprite");
     TakeBytes(line, source);
     TakeMask(line, source);
     const TOutputForm form = FormOf(line, outName);
@@ -268,7 +267,7 @@ std::vector<std::uint8_t> SourceText(const std::string& name)
 {
     std::vector<std::uint8_t> bytes = TInput(name).Read(MaxSourceBytes + 1);
     if (bytes.size() > MaxSourceBytes)
-        throw InputError(InputName(name), "more than 16 MiB, far beyond any source of tiles");
+        throw EInputError(InputName(name), "more than 16 MiB, far beyond any source of tiles");
     return bytes;
 }
 
@@ -298,16 +297,16 @@ std::vector<std::pair<std::string, std::string>> TypeOptions(const TCommandLine&
             return std::isalnum(c) || c == '_' || c == ' ';
         });
         if (equals == std::string::npos || name.empty() || !words)
-            throw UsageError("--type " + text,
-                             "NAME=TYPE must be the name a source uses, =, and the integer type "
-                             "it stands for, such as U16=\"unsigned short\"");
+            throw EUsageError("--type " + text,
+                              "NAME=TYPE must be the name a source uses, =, and the integer type "
+                              "it stands for, such as U16=\"unsigned short\"");
         const std::string type = TypeWords(text.substr(equals + 1));
         if (const auto why = WhyNotAnIntegerType(type))
-            throw UsageError("--type " + text, *why);
+            throw EUsageError("--type " + text, *why);
         for (const auto& [given, as] : types)
             if (given == name && as != type)
-                throw UsageError("--type " + text,
-                                 name + " is given twice, as " + as + " and " + type);
+                throw EUsageError("--type " + text,
+                                  name + " is given twice, as " + as + " and " + type);
         types.emplace_back(name, type);
     }
     return types;
@@ -331,9 +330,9 @@ void TakeInterleave(const TCommandLine& line, TSourceReading& reading)
         if (reading.Every >= 1 && reading.Every <= MaxInterleave && reading.Keep < reading.Every)
             return;
     }
-    throw UsageError("--interleave " + *text,
-                     "N:I must be N, a whole number from 1 to " + std::to_string(MaxInterleave) +
-                         ", then : and I, from 0 to N - 1 (2:1 keeps the second of each pair)");
+    throw EUsageError("--interleave " + *text,
+                      "N:I must be N, a whole number from 1 to " + std::to_string(MaxInterleave) +
+                          ", then : and I, from 0 to N - 1 (2:1 keeps the second of each pair)");
 }
 
 TSourceReading ReadingOf(const TCommandLine& line)
@@ -356,19 +355,20 @@ int SpritesIn(const TSourceArray& array, const TSpriteGrid& grid, int rows, int 
     const std::size_t spriteBytes = static_cast<std::size_t>(rows) * grid.RowBytes();
     const std::size_t size = array.Bytes.size();
     if (size == 0 || size % spriteBytes != 0)
-        throw InputError(InputName(sourceName),
-                         what + " holds " + Counted(size, "byte") + ", not whole " + noun +
-                             "s of " + Counted(static_cast<std::size_t>(rows), "row") + " of " +
-                             Counted(grid.RowBytes(), "byte") + " (" + std::to_string(spriteBytes) +
-                             " each; --rows N sets the rows of a " + noun + ")");
+        throw EInputError(InputName(sourceName),
+                          what + " holds " + Counted(size, "byte") + ", not whole " + noun +
+                              "s of " + Counted(static_cast<std::size_t>(rows), "row") + " of " +
+                              Counted(grid.RowBytes(), "byte") + " (" +
+                              std::to_string(spriteBytes) + " each; --rows N sets the rows of a " +
+                              noun + ")");
     const auto count = static_cast<int>(size / spriteBytes);
     if (first + count > grid.Cells())
-        throw InputError(InputName(sourceName),
-                         what + " holds " + Counted(static_cast<std::size_t>(count), noun) +
-                             ", but only " + std::to_string(grid.Cells() - first) + " fit from " +
-                             noun + " " + std::to_string(first) + " on" +
-                             (tiles ? "" : " (a grid of " + std::to_string(grid.Cells()) + ")") +
-                             "; nothing was written");
+        throw EInputError(InputName(sourceName),
+                          what + " holds " + Counted(static_cast<std::size_t>(count), noun) +
+                              ", but only " + std::to_string(grid.Cells() - first) + " fit from " +
+                              noun + " " + std::to_string(first) + " on" +
+                              (tiles ? "" : " (a grid of " + std::to_string(grid.Cells()) + ")") +
+                              "; nothing was written");
     return count;
 }
 
@@ -390,7 +390,7 @@ int FromSource(const TArguments& args, std::ostream& out)
     const std::string& sourceName = line.File(0);
     const std::string& bankName = line.File(1);
     if (bankName == "-")
-        throw UsageError("-", "BANK is read and written, so it must be a file");
+        throw EUsageError("-", "BANK is read and written, so it must be a file");
     const auto sprites = SpriteOption(line);
     const TSpriteGrid grid = sprites.value_or(TSpriteGrid{});
     const int rows = line.Word("--rows")
@@ -403,7 +403,7 @@ int FromSource(const TArguments& args, std::ostream& out)
     const TSourceReading reading = ReadingOf(line);
     TBankToRewrite bank = ReadBankToRewrite(bankName, "fromsrc", true);
     const std::vector<std::uint8_t> text = SourceText(sourceName);
-    const TSourceArray array = Decoded(
+    const TSourceArray array = AcceptedOrInputError(
         ReadSourceArray(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                         reading),
         sourceName);

@@ -25,13 +25,13 @@ std::vector<std::uint8_t> ReadBankBytes(const std::string& name, std::size_t max
     int error = 0;
     auto file = TFile::OpenRegular(name, &error);
     if (!file)
-        throw InputError(name, error == ENXIO
-                                   ? std::string("not a regular file")
-                                   : std::string("cannot open: ") + std::strerror(error));
+        throw EInputError(name, error == ENXIO
+                                    ? std::string("not a regular file")
+                                    : std::string("cannot open: ") + std::strerror(error));
     try {
         return file->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
-        throw InputError(name, "cannot read: " + SystemReason(e));
+        throw EInputError(name, "cannot read: " + SystemReason(e));
     }
 }
 
@@ -41,12 +41,12 @@ TBank LoadSavedBank(const std::string& name)
 {
     const std::vector<std::uint8_t> bytes = ReadBankBytes(name, TilesFileMaxBytes + 1);
     if (bytes.size() > TilesFileMaxBytes)
-        throw InputError(InputName(name), "not a tiles bank: more than 8192 bytes");
+        throw EInputError(InputName(name), "not a tiles bank: more than 8192 bytes");
     if (bytes.empty() || bytes.size() % TileRecordBytes != 0)
-        throw InputError(InputName(name), "not a tiles bank: " + std::to_string(bytes.size()) +
-                                              (bytes.size() == 1 ? " byte" : " bytes") +
-                                              ", where the editor writes whole 64-byte tile "
-                                              "records");
+        throw EInputError(InputName(name), "not a tiles bank: " + std::to_string(bytes.size()) +
+                                               (bytes.size() == 1 ? " byte" : " bytes") +
+                                               ", where the editor writes whole 64-byte tile "
+                                               "records");
     return BankFromBytes(bytes);
 }
 

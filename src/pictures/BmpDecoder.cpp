@@ -167,7 +167,7 @@ TReadResult<TPictureHeader> ReadBmpHeader(std::span<const std::uint8_t> bytes)
                           layout.Width,
                           layout.Height,
                           1,
-                          TPictureArea{0, 0, layout.Width, layout.Height},
+                          RectAt(0, 0, layout.Width, layout.Height),
                           ""};
 }
 

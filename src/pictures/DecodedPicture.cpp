@@ -22,7 +22,7 @@ TDecodedPicture WholePicture(int width, int height, TPixelForm form)
     TDecodedPicture picture;
     picture.Width = width;
     picture.Height = height;
-    picture.Frame = TPictureArea{0, 0, width, height};
+    picture.Frame = RectAt(0, 0, width, height);
     picture.Form = form;
     return picture;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Refusal.h"
+#include "core/Types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,16 +19,6 @@ struct TRgba
     std::uint8_t B = 0;
     std::uint8_t A = 255;
     bool operator==(const TRgba&) const = default;
-};
-
-// A rectangle of a picture, in pixels.
-struct TPictureArea
-{
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    bool operator==(const TPictureArea&) const = default;
 };
 
 // The largest picture a command accepts. A decoder refuses a larger one from the header it
@@ -63,14 +54,14 @@ struct TDecodedPicture
     int Height = 0;
     // Where the pixels lie in the picture; outside it the picture is transparent (a GIF frame
     // that covers part of its screen). The whole picture for every other format.
-    TPictureArea Frame;
+    TRect Frame;
     TPixelForm Form = TPixelForm::Colors;
     // Form Palette: the file's own entries, no more (an entry the file marks transparent has A
     // 0). Every index of Indices lies inside it: a decoder refuses a pixel past the palette.
     std::vector<TRgba> Palette;
-    // Forms Palette and Numbers: one byte a pixel, Frame.Width * Frame.Height, row by row.
+    // Forms Palette and Numbers: one byte a pixel, Frame.Width() * Frame.Height(), row by row.
     std::vector<std::uint8_t> Indices;
-    // Form Colors: one colour a pixel, Frame.Width * Frame.Height, row by row.
+    // Form Colors: one colour a pixel, Frame.Width() * Frame.Height(), row by row.
     std::vector<TRgba> Colors;
     // Pixels the file leaves without a value (a BMP's run-length skips): 1 for each such pixel,
     // which is then transparent, row by row over the frame; empty when the file sets them all.

@@ -79,7 +79,7 @@ std::optional<TRefusal> ReadFirstFrame(TBlockWalk& walk, std::vector<TRgba> glob
         return DamagedGif("its first frame's descriptor is cut short");
     const TLittleEndianBytes& b = walk.Bytes();
     const std::size_t at = walk.At();
-    layout.Frame = TPictureArea{b.U16(at + 1), b.U16(at + 3), b.U16(at + 5), b.U16(at + 7)};
+    layout.Frame = RectAt(b.U16(at + 1), b.U16(at + 3), b.U16(at + 5), b.U16(at + 7));
     const std::uint8_t flags = walk.Byte(9);
     layout.Interlaced = (flags & 0x40) != 0;
     walk.Skip(DescriptorBytes);
@@ -157,16 +157,16 @@ int FramesAfter(TBlockWalk& walk)
 // there, as careless writers leave it.
 std::optional<TRefusal> PlaceFrame(const TLittleEndianBytes& b, TGifLayout& layout)
 {
-    TPictureArea& frame = layout.Frame;
-    if (frame.Width == 0 || frame.Height == 0)
-        return DamagedGif("its first frame is " + std::to_string(frame.Width) + " x " +
-                          std::to_string(frame.Height) + " pixels");
+    TRect& frame = layout.Frame;
+    if (frame.IsEmpty())
+        return DamagedGif("its first frame is " + std::to_string(frame.Width()) + " x " +
+                          std::to_string(frame.Height()) + " pixels");
     layout.Width = b.U16(6);
     layout.Height = b.U16(8);
-    if (frame.Left + frame.Width > layout.Width || frame.Top + frame.Height > layout.Height) {
-        layout.Width = frame.Width;
-        layout.Height = frame.Height;
-        frame.Left = frame.Top = 0;
+    if (frame.Right > layout.Width || frame.Bottom > layout.Height) {
+        layout.Width = frame.Width();
+        layout.Height = frame.Height();
+        frame = RectAt(0, 0, layout.Width, layout.Height);
     }
     return std::nullopt;
 }

@@ -17,7 +17,7 @@ struct TGifLayout
     // The picture: the logical screen, or the first frame alone where it does not fit on it.
     int Width = 0;
     int Height = 0;
-    TPictureArea Frame; // the first frame, in the picture
+    TRect Frame; // the first frame, in the picture
     bool Interlaced = false;
     std::vector<TRgba> Palette; // the first frame's colour table: its own, else the global one
     // The index a graphic control extension before the first frame makes transparent.

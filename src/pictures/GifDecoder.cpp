@@ -65,12 +65,12 @@ public:
                 return false;
             }
             if (out)
-                out[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width) +
+                out[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width()) +
                     static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(entry);
-            if (++x == frame.Width) {
+            if (++x == frame.Width()) {
                 x = 0;
                 ++row;
-                y = layout.Interlaced ? InterlacedRow(row, frame.Height) : row;
+                y = layout.Interlaced ? InterlacedRow(row, frame.Height()) : row;
             }
         }
         return true;
@@ -82,7 +82,7 @@ private:
     static constexpr std::uint16_t Past = 0xFFFF;
 
     const TGifLayout& layout;
-    const TPictureArea& frame;
+    const TRect& frame;
     // The palette entry each index takes, or Past for an index past the table.
     std::array<std::uint16_t, 256> entries;
     std::uint8_t* out;
@@ -93,11 +93,11 @@ private:
 };
 
 // Why the codes ended before the frame was full.
-TRefusal EndRefusal(const TLzwOutcome& outcome, const TPictureArea& frame)
+TRefusal EndRefusal(const TLzwOutcome& outcome, const TRect& frame)
 {
     const std::string rows =
-        std::to_string(outcome.Pixels / static_cast<std::size_t>(frame.Width)) + " of " +
-        std::to_string(frame.Height) + " rows";
+        std::to_string(outcome.Pixels / static_cast<std::size_t>(frame.Width())) + " of " +
+        std::to_string(frame.Height()) + " rows";
     if (outcome.End == TLzwEnd::UnknownCode)
         return DamagedGif("its image data uses LZW code " + std::to_string(outcome.Code) +
                           " before defining it, after " + rows);
@@ -110,7 +110,7 @@ std::optional<TRefusal> DecodeFrame(const std::vector<std::uint8_t>& data, const
 {
     TFramePixels pixels(layout, transparentEntry, out);
     const TLzwOutcome outcome =
-        DecodeGifLzw(data, layout.CodeSize, PixelCount(layout.Frame.Width, layout.Frame.Height),
+        DecodeGifLzw(data, layout.CodeSize, PixelCount(layout.Frame.Width(), layout.Frame.Height()),
                      [&](std::span<const std::uint8_t> string) { return pixels.Put(string); });
     if (pixels.Refusal())
         return pixels.Refusal();
@@ -166,7 +166,7 @@ TReadResult<TDecodedPicture> DecodeGif(std::span<const std::uint8_t> bytes,
     const std::vector<std::uint8_t> data = JoinedData(bytes, layout);
     if (auto refusal = DecodeFrame(data, layout, transparentEntry, nullptr))
         return *refusal;
-    picture.Indices.resize(PixelCount(layout.Frame.Width, layout.Frame.Height));
+    picture.Indices.resize(PixelCount(layout.Frame.Width(), layout.Frame.Height()));
     DecodeFrame(data, layout, transparentEntry, picture.Indices.data());
     return picture;
 }

@@ -380,7 +380,7 @@ TReadResult<TDecodedPicture> DecodeLbm(std::span<const std::uint8_t> bytes,
     TDecodedPicture picture;
     picture.Width = static_cast<int>(layout.Width);
     picture.Height = static_cast<int>(layout.Height);
-    picture.Frame = TPictureArea{0, 0, picture.Width, picture.Height};
+    picture.Frame = RectAt(0, 0, picture.Width, picture.Height);
     picture.Form = TPixelForm::Palette;
     picture.Palette = std::move(layout.Palette);
     if (auto refusal = DecodeRows(layout, picture))

@@ -310,7 +310,7 @@ TReadResult<TDecodedPicture> DecodePcx(std::span<const std::uint8_t> bytes,
     TDecodedPicture picture;
     picture.Width = static_cast<int>(layout.Width);
     picture.Height = static_cast<int>(layout.Height);
-    picture.Frame = TPictureArea{0, 0, picture.Width, picture.Height};
+    picture.Frame = RectAt(0, 0, picture.Width, picture.Height);
     picture.Form = layout.TrueColour() ? TPixelForm::Colors : TPixelForm::Palette;
     if (layout.Bits == 8 && layout.Planes == 1) {
         auto palette = TailPalette(bytes, std::get<std::size_t>(dataEnd));

@@ -30,7 +30,7 @@ struct TPictureHeader
     int Frames = 1;
     // Where the decoded pixels lie: the whole picture, but for a GIF whose first frame covers
     // only part of its screen; the rest of that screen shows nothing, so it is transparent.
-    TPictureArea Decoded;
+    TRect Decoded;
     // Why a picture of a known format cannot be read, known from its header alone: a form no
     // decoder here reads, or a header that makes no sense. Empty when it can be read.
     std::string Problem;

@@ -82,7 +82,7 @@ void OnPngInfo(png_structp png, png_infop info)
     TDecodedPicture& picture = read->Picture;
     picture.Width = width;
     picture.Height = height;
-    picture.Frame = TPictureArea{0, 0, width, height};
+    picture.Frame = RectAt(0, 0, width, height);
     try {
         if (picture.Form == TPixelForm::Palette) {
             picture.Palette = PaletteOf(png, info);
@@ -173,7 +173,7 @@ TReadResult<TPictureHeader> ReadPngHeader(std::span<const std::uint8_t> bytes)
                         " x " + std::to_string(height)};
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    return TPictureHeader{TPictureFormat::Png, w, h, 1, TPictureArea{0, 0, w, h}, ""};
+    return TPictureHeader{TPictureFormat::Png, w, h, 1, RectAt(0, 0, w, h), ""};
 }
 
 TReadResult<TDecodedPicture> DecodePng(std::span<const std::uint8_t> bytes,

@@ -25,13 +25,13 @@ AllBelow(const std::vector<std::uint8_t>& bytes, std::size_t bound)
 
 inline void CheckDecodedPicture(const TDecodedPicture& picture)
 {
-    const TPictureArea& frame = picture.Frame;
+    const TRect& frame = picture.Frame;
     if (picture.Width <= 0 || picture.Height <= 0 || picture.Width > FuzzLimits.MaxWidth ||
-        picture.Height > FuzzLimits.MaxHeight || frame.Width <= 0 || frame.Height <= 0 ||
-        frame.Left < 0 || frame.Top < 0 || frame.Left + frame.Width > picture.Width ||
-        frame.Top + frame.Height > picture.Height || picture.Frames < 1)
+        picture.Height > FuzzLimits.MaxHeight || frame.Width() <= 0 || frame.Height() <= 0 ||
+        frame.Left < 0 || frame.Top < 0 || frame.Right > picture.Width ||
+        frame.Bottom > picture.Height || picture.Frames < 1)
         std::abort();
-    const std::size_t count = PixelCount(frame.Width, frame.Height);
+    const std::size_t count = PixelCount(frame.Width(), frame.Height());
     const bool colors = picture.Form == TPixelForm::Colors;
     if ((colors ? picture.Colors.size() : picture.Indices.size()) != count ||
         !(colors ? picture.Indices.empty() : picture.Colors.empty()) ||

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.Indices = true;
         break;
     case 3:
-        rules.Crop = TPictureArea{1, 1, 16, 16};
+        rules.CropCorner = TPoint{1, 1};
+        rules.CropWidth = rules.CropHeight = 16;
         break;
     }
     rules.Nearest = rules.Palette.has_value() && (ruleBits & 4);
@@ -89,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             const TReadPicture picture = ReadPicture(ScratchFile(), *shape, rules);
             const TNumberedPicture& numbers = picture.Numbers;
-            const int w = rules.Crop ? 16 : static_cast<int>(width);
-            const int h = rules.Crop ? 16 : static_cast<int>(height);
+            const int w = rules.CropCorner ? 16 : static_cast<int>(width);
+            const int h = rules.CropCorner ? 16 : static_cast<int>(height);
             if (numbers.Width != w || numbers.Height != h ||
                 numbers.Numbers.size() != PixelCount(w, h))
                 std::abort();
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)PictureToBank(numbers);
             (void)PictureToTile(numbers);
             (void)PictureToTiles(numbers);
-        } catch (const InputError&) {
+        } catch (const EInputError&) {
         }
     }
     (void)TakeWarnings();

@@ -3,8 +3,8 @@
 // with type names given. Nothing may crash, no array read may hold more than a bank, and no
 // message may carry a control character. Then the input's first bytes written out as arrays of
 // bytes and of words, in C and in assembler, must read back exactly.
-#include "mvtiles/SourceReader.h"
-#include "mvtiles/SourceText.h"
+#include "sources/SourceReader.h"
+#include "sources/SourceText.h"
 
 #include <algorithm>
 #include <cstdio>

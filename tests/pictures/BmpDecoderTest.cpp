@@ -164,7 +164,7 @@ TEST(BmpDecoder, ReadsEveryWidthAtEveryDepthInBothRowOrders)
                 const TDecodedPicture picture = Read(Decode(BmpFile(bmp)));
                 EXPECT_EQ(picture.Width, width);
                 EXPECT_EQ(picture.Height, 3);
-                EXPECT_EQ(picture.Frame, (TPictureArea{0, 0, width, 3}));
+                EXPECT_EQ(picture.Frame, RectAt(0, 0, width, 3));
                 EXPECT_EQ(picture.Form, bits <= 8 ? TPixelForm::Palette : TPixelForm::Colors);
                 EXPECT_EQ(PixelColors(picture), expected);
                 EXPECT_TRUE(picture.Unset.empty());
@@ -244,7 +244,7 @@ TEST(BmpDecoder, ReadsEveryKindOfHeader)
         EXPECT_EQ(picture.Indices, TBytes(bmp.Pixels.begin(), bmp.Pixels.end()));
         const TPictureHeader read = Read(ReadBmpHeader(BmpFile(bmp)));
         EXPECT_EQ(read.Format, TPictureFormat::Bmp);
-        EXPECT_EQ(read.Decoded, (TPictureArea{0, 0, 5, 2}));
+        EXPECT_EQ(read.Decoded, RectAt(0, 0, 5, 2));
     }
 }
 

@@ -88,7 +88,7 @@ struct TGif
     std::vector<TRgba> Global = {
         {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
     std::optional<int> Transparent; // a graphic control extension before the first frame
-    TPictureArea Frame{0, 0, 4, 2};
+    TRect Frame = RectAt(0, 0, 4, 2);
     std::vector<TRgba> Local;
     bool Interlaced = false;
     int CodeSize = 2;
@@ -136,11 +136,11 @@ TBytes Interlaced(const TBytes& pixels, int width, int height)
 }
 
 // An image descriptor and its data, at its separator.
-TBytes FrameBlocks(const TPictureArea& frame, const std::vector<TRgba>& local, bool interlaced,
+TBytes FrameBlocks(const TRect& frame, const std::vector<TRgba>& local, bool interlaced,
                    int codeSize, const TBytes& data)
 {
     TBytes out = {0x2C};
-    for (const int field : {frame.Left, frame.Top, frame.Width, frame.Height})
+    for (const int field : {frame.Left, frame.Top, frame.Width(), frame.Height()})
         PutLe16(out, static_cast<unsigned>(field));
     out.push_back(static_cast<std::uint8_t>(TableFlags(local.size()) | (interlaced ? 0x40 : 0)));
     PutTable(out, local);
@@ -160,7 +160,7 @@ TBytes GifFile(const TGif& gif)
         file.insert(file.end(),
                     {0x21, 0xF9, 4, 1, 0, 0, static_cast<std::uint8_t>(*gif.Transparent), 0});
     const TBytes rows =
-        gif.Interlaced ? Interlaced(gif.Pixels, gif.Frame.Width, gif.Frame.Height) : gif.Pixels;
+        gif.Interlaced ? Interlaced(gif.Pixels, gif.Frame.Width(), gif.Frame.Height()) : gif.Pixels;
     const TBytes data = gif.Data ? *gif.Data : LzwData(rows, gif.CodeSize, gif.ClearWhenFull);
     const TBytes frame = FrameBlocks(gif.Frame, gif.Local, gif.Interlaced, gif.CodeSize, data);
     file.insert(file.end(), frame.begin(), frame.end());
@@ -208,7 +208,7 @@ TEST(GifDecoder, ReadsEveryCodeSizeAndHeightInterlacedOrNot)
                 gif.ScreenWidth = width;
                 gif.ScreenHeight = height;
                 gif.Global = Colours(std::size_t{1} << std::max(codeSize, 1));
-                gif.Frame = TPictureArea{0, 0, width, height};
+                gif.Frame = RectAt(0, 0, width, height);
                 gif.Interlaced = interlaced;
                 gif.CodeSize = codeSize;
                 gif.Pixels = Noise(PixelCount(width, height), 1u << codeSize,
@@ -237,7 +237,7 @@ TEST(GifDecoder, ReadsLongRunsAndFullTables)
         gif.ScreenWidth = 300;
         gif.ScreenHeight = 100;
         gif.Global = Colours(256);
-        gif.Frame = TPictureArea{0, 0, 300, 100};
+        gif.Frame = RectAt(0, 0, 300, 100);
         gif.CodeSize = 8;
         gif.Pixels = pixels;
         gif.ClearWhenFull = clearWhenFull;
@@ -245,7 +245,7 @@ TEST(GifDecoder, ReadsLongRunsAndFullTables)
     }
     // Clear, 1, then 6, the code being defined by this very code: "1" and its first byte.
     TGif kwkwk;
-    kwkwk.Frame = TPictureArea{0, 0, 3, 1};
+    kwkwk.Frame = RectAt(0, 0, 3, 1);
     kwkwk.Data = Codes({4, 1, 6, 5}, 3);
     EXPECT_EQ(Read(Decode(GifFile(kwkwk))).Indices, (TBytes{1, 1, 1}));
 }
@@ -289,7 +289,7 @@ TEST(GifDecoder, FrameLiesOnItsScreenOrIsThePictureByItself)
     TGif gif;
     gif.ScreenWidth = 10;
     gif.ScreenHeight = 6;
-    gif.Frame = TPictureArea{6, 4, 4, 2};
+    gif.Frame = RectAt(6, 4, 4, 2);
     gif.Global.clear();
     gif.Local = Colours(4);
     TDecodedPicture picture = Read(Decode(GifFile(gif)));
@@ -303,11 +303,11 @@ TEST(GifDecoder, FrameLiesOnItsScreenOrIsThePictureByItself)
     EXPECT_EQ(header.Height, 6);
     EXPECT_EQ(header.Decoded, gif.Frame);
 
-    gif.Frame.Left = 7;
+    gif.Frame = RectAt(7, 4, 4, 2);
     picture = Read(Decode(GifFile(gif)));
     EXPECT_EQ(picture.Width, 4);
     EXPECT_EQ(picture.Height, 2);
-    EXPECT_EQ(picture.Frame, (TPictureArea{0, 0, 4, 2}));
+    EXPECT_EQ(picture.Frame, RectAt(0, 0, 4, 2));
     EXPECT_EQ(picture.Indices, gif.Pixels);
 }
 
@@ -315,8 +315,7 @@ TEST(GifDecoder, FrameLiesOnItsScreenOrIsThePictureByItself)
 // frame still gives that frame.
 TEST(GifDecoder, CountsTheFramesItCanWalk)
 {
-    const TBytes second =
-        FrameBlocks(TPictureArea{0, 0, 2, 2}, {}, false, 2, LzwData({1, 1, 1, 1}, 2));
+    const TBytes second = FrameBlocks(RectAt(0, 0, 2, 2), {}, false, 2, LzwData({1, 1, 1, 1}, 2));
     TBytes three = second;
     three.insert(three.end(), {0x21, 0xFE, 2, 'h', 'i', 0});
     three.insert(three.end(), second.begin(), second.end());
@@ -351,7 +350,7 @@ struct ProgramFileCase
     const char* Name;
     const char* File;
     const char* Reference; // "mono", "colours" or "alpha"
-    TPictureArea Frame;
+    TRect Frame;
     int Width, Height, Frames;
 };
 
@@ -396,18 +395,18 @@ TEST_P(GifProgramFile, GivesBackItsReference)
 INSTANTIATE_TEST_SUITE_P(
     Files, GifProgramFile,
     ::testing::Values(
-        ProgramFileCase{"Ppmtogif", "ppmtogif.gif", "colours", {0, 0, 19, 7}, 19, 7, 1},
-        ProgramFileCase{
-            "PpmtogifInterlaced", "ppmtogif-interlaced.gif", "colours", {0, 0, 19, 7}, 19, 7, 1},
-        ProgramFileCase{
-            "PpmtogifTransparent", "ppmtogif-transparent.gif", "colours", {0, 0, 19, 7}, 19, 7, 1},
-        ProgramFileCase{"PpmtogifMono", "ppmtogif-mono.gif", "mono", {0, 0, 19, 7}, 19, 7, 1},
-        ProgramFileCase{
-            "ImageMagickTransparent", "convert-transparent.gif", "alpha", {0, 0, 19, 7}, 19, 7, 1},
-        ProgramFileCase{
-            "ImageMagickFramed", "convert-framed.gif", "colours", {3, 2, 19, 7}, 25, 11, 1},
-        ProgramFileCase{
-            "ImageMagickTwoFrames", "convert-two-frames.gif", "colours", {0, 0, 19, 7}, 19, 7, 2}),
+        ProgramFileCase{"Ppmtogif", "ppmtogif.gif", "colours", RectAt(0, 0, 19, 7), 19, 7, 1},
+        ProgramFileCase{"PpmtogifInterlaced", "ppmtogif-interlaced.gif", "colours",
+                        RectAt(0, 0, 19, 7), 19, 7, 1},
+        ProgramFileCase{"PpmtogifTransparent", "ppmtogif-transparent.gif", "colours",
+                        RectAt(0, 0, 19, 7), 19, 7, 1},
+        ProgramFileCase{"PpmtogifMono", "ppmtogif-mono.gif", "mono", RectAt(0, 0, 19, 7), 19, 7, 1},
+        ProgramFileCase{"ImageMagickTransparent", "convert-transparent.gif", "alpha",
+                        RectAt(0, 0, 19, 7), 19, 7, 1},
+        ProgramFileCase{"ImageMagickFramed", "convert-framed.gif", "colours", RectAt(3, 2, 19, 7),
+                        25, 11, 1},
+        ProgramFileCase{"ImageMagickTwoFrames", "convert-two-frames.gif", "colours",
+                        RectAt(0, 0, 19, 7), 19, 7, 2}),
     CaseName());
 
 namespace {
@@ -438,7 +437,7 @@ std::function<TBytes()> HugeFrame(int width, int height, TBytes after = {0x3B})
     return Small([=](TGif& gif) {
         gif.ScreenWidth = width;
         gif.ScreenHeight = height;
-        gif.Frame = TPictureArea{0, 0, width, height};
+        gif.Frame = RectAt(0, 0, width, height);
         gif.Data = Codes({4, 1, 6, 7, 5}, 3);
         gif.After = after;
     });
@@ -455,8 +454,7 @@ std::function<TBytes()> UndecodableThen(TBytes after)
 
 TBytes FrameOf(int width, int height)
 {
-    TBytes frame =
-        FrameBlocks(TPictureArea{0, 0, width, height}, {}, false, 2, Codes({4, 1, 1, 5}, 3));
+    TBytes frame = FrameBlocks(RectAt(0, 0, width, height), {}, false, 2, Codes({4, 1, 1, 5}, 3));
     frame.push_back(0x3B);
     return frame;
 }
@@ -478,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "(16384 x 8192)"},
         HostileCase{"AtTheLimitsInFortyOneBytes", HugeFrame(16384, 8192),
                     "damaged GIF picture: its image data ends after 0 of 8192 rows"},
-        HostileCase{"FrameOfNoWidth", Small([](TGif& g) { g.Frame.Width = 0; }),
+        HostileCase{"FrameOfNoWidth", Small([](TGif& g) { g.Frame.Right = g.Frame.Left; }),
                     "damaged GIF picture: its first frame is 0 x 2 pixels"},
         // The first frame is the one decoded: a second one, huge or small, is never read.
         HostileCase{"UndecodableFirstFrameThenAHugeOne", UndecodableThen(FrameOf(32768, 32768)),
@@ -496,13 +494,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "damaged GIF picture: its image data uses LZW code 6 before defining it, "
                     "after 0 of 2 rows"},
         HostileCase{"CodePastTheNextOne", Small([](TGif& g) {
-                        g.Frame = TPictureArea{0, 0, 1, 2};
+                        g.Frame = RectAt(0, 0, 1, 2);
                         g.Data = Codes({4, 1, 7, 5}, 3);
                     }),
                     "damaged GIF picture: its image data uses LZW code 7 before defining it, "
                     "after 1 of 2 rows"},
         HostileCase{"EndCodeBeforeTheLastRow", Small([](TGif& g) {
-                        g.Frame = TPictureArea{0, 0, 2, 2};
+                        g.Frame = RectAt(0, 0, 2, 2);
                         g.Data = Codes({4, 1, 2, 5}, 3);
                     }),
                     "damaged GIF picture: its image data ends after 1 of 2 rows"},
@@ -532,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"FrameOnItsScreenInterlaced", Small([](TGif& g) {
                         g.ScreenWidth = 10;
                         g.ScreenHeight = 8;
-                        g.Frame = TPictureArea{5, 2, 2, 3};
+                        g.Frame = RectAt(5, 2, 2, 3);
                         g.Interlaced = true;
                         g.CodeSize = 3;
                         g.Pixels = {0, 1, 2, 3, 6, 0};

@@ -38,7 +38,7 @@ void ExpectPixelsOf(const TLbmSpec& spec, const TDecodedPicture& picture)
 {
     ASSERT_EQ(picture.Width, spec.Width);
     ASSERT_EQ(picture.Height, spec.Height);
-    EXPECT_EQ(picture.Frame, (TPictureArea{0, 0, spec.Width, spec.Height}));
+    EXPECT_EQ(picture.Frame, RectAt(0, 0, spec.Width, spec.Height));
     EXPECT_EQ(picture.Form, TPixelForm::Palette);
     ASSERT_EQ(picture.Indices.size(), PixelCount(spec.Width, spec.Height));
     const bool masked = spec.Masking == 1;
@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"ChunkyWithAMaskPlane", Ilbm(Bmhd(16, 16, 8, 1), {}, "PBM "),
                      "a PBM picture with a mask plane, which mvtiles does not read", true},
         TRefusalCase{"LargerThanTheLimit", Ilbm(Bmhd(65535, 65535, 4), {}),
-                     "picture is 65535 x 65535, larger than the largest picture mvtiles reads (16384 x 8192)"},
+                     "picture is 65535 x 65535, larger than the largest picture mvtiles reads "
+                     "(16384 x 8192)"},
         // Inside the limits, its pixels would take 128 MiB; its BODY holds one row.
         TRefusalCase{"LargestSizeWithOneRow",
                      Ilbm(Bmhd(16384, 8192, 1),
@@ -381,7 +382,7 @@ TEST(LbmDecoder, HeaderGivesTheSizeItDecodes)
         EXPECT_EQ(h.Width, 17);
         EXPECT_EQ(h.Height, 9);
         EXPECT_EQ(h.Frames, 1);
-        EXPECT_EQ(h.Decoded, (TPictureArea{0, 0, 17, 9}));
+        EXPECT_EQ(h.Decoded, RectAt(0, 0, 17, 9));
         ExpectPixelsOf(spec, Decoded(file));
     }
 }

@@ -30,7 +30,7 @@ void ExpectPixelsOf(const TPcxSpec& spec, const TDecodedPicture& picture)
 {
     ASSERT_EQ(picture.Width, spec.Width);
     ASSERT_EQ(picture.Height, spec.Height);
-    EXPECT_EQ(picture.Frame, (TPictureArea{0, 0, spec.Width, spec.Height}));
+    EXPECT_EQ(picture.Frame, RectAt(0, 0, spec.Width, spec.Height));
     const bool trueColour = spec.Bits == 8 && spec.Planes > 1;
     ASSERT_EQ(trueColour ? picture.Colors.size() : picture.Indices.size(),
               PixelCount(spec.Width, spec.Height));
@@ -356,10 +356,12 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"FourBitsWithoutColours", With(Spec({}, 4, 1), 1, {3}),
                      "a PCX picture of 4 bits a pixel whose header holds no colours for them",
                      true},
-        TRefusalCase{"WiderThanTheLimit", Declaring(16385, 1, 2050),
-                     "picture is 16385 x 1, larger than the largest picture mvtiles reads (16384 x 8192)"},
-        TRefusalCase{"HigherThanTheLimit", Declaring(1, 8193, 2),
-                     "picture is 1 x 8193, larger than the largest picture mvtiles reads (16384 x 8192)"},
+        TRefusalCase{
+            "WiderThanTheLimit", Declaring(16385, 1, 2050),
+            "picture is 16385 x 1, larger than the largest picture mvtiles reads (16384 x 8192)"},
+        TRefusalCase{
+            "HigherThanTheLimit", Declaring(1, 8193, 2),
+            "picture is 1 x 8193, larger than the largest picture mvtiles reads (16384 x 8192)"},
         // Inside the limits, its pixels would take 128 MiB; its data holds one row.
         TRefusalCase{"LargestSizeWithOneRow", Declaring(16384, 8192, 2048, ZerosCoded(2048)),
                      "damaged PCX picture: its pixels end after 1 of 8192 rows"},
@@ -417,7 +419,7 @@ TEST(PcxDecoder, HeaderGivesTheSizeItDecodes)
         EXPECT_EQ(h.Width, 17);
         EXPECT_EQ(h.Height, 9);
         EXPECT_EQ(h.Frames, 1);
-        EXPECT_EQ(h.Decoded, (TPictureArea{0, 0, 17, 9}));
+        EXPECT_EQ(h.Decoded, RectAt(0, 0, 17, 9));
         ExpectPixelsOf(spec, Decoded(file));
     }
 }

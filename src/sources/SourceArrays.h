@@ -1,12 +1,11 @@
 // What each language's reader hands over as it finds arrays (SourceReader.cpp chooses).
 #pragma once
 
-#include "mvtiles/SourceReader.h"
+#include "sources/SourceReader.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // One integer of an array as the source gives it, and how many bytes it takes.
@@ -24,7 +23,7 @@ struct TFoundArray
     std::string Unreadable;
     bool OfBytes = false; // each of its integers is one byte
     // Its integers, or why they cannot be read (only an error in the array chosen is reported).
-    std::variant<std::vector<TSourceInteger>, TRefusal> Integers;
+    TReadResult<std::vector<TSourceInteger>> Integers;
 };
 
 // Takes the arrays a reader finds, in order; the reader stops when Found returns false, so a

@@ -1,5 +1,5 @@
 // Laying out a C initializer list over an array's sizes and its element's members.
-#include "mvtiles/CSourceLists.h"
+#include "sources/CSourceLists.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ TCListReader::TCListReader(TCTokens& tokens, const TSourceReading& reading)
     : tokens(tokens), mostBytes(MostBytesRead(reading)), beyond(BeyondTheMost(reading))
 {}
 
-std::variant<std::vector<TSourceInteger>, TRefusal>
-TCListReader::Read(std::vector<TCDimension> arraySizes, const TCShape& element,
-                   std::vector<int> elementWidths)
+TReadResult<std::vector<TSourceInteger>> TCListReader::Read(std::vector<TCDimension> arraySizes,
+                                                            const TCShape& element,
+                                                            std::vector<int> elementWidths)
 {
     sizes = std::move(arraySizes);
     widths = std::move(elementWidths);

@@ -1,6 +1,7 @@
 // Assembler data lines: a label (NASM's "name:" or MASM's "name db ..."), then the lines of
 // data that follow it until another label or a line of anything else.
-#include "mvtiles/SourceArrays.h"
+#include "sources/SourceArrays.h"
+#include "sources/SourceSpelling.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,14 +9,6 @@
 #include <unordered_map>
 
 namespace {
-
-std::string Lowered(std::string_view word)
-{
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 // The bytes each value of a data directive takes (1, 2 or 4); 0 for data of other sizes, which
 // is not read; nullopt for a word that is no data directive.
@@ -82,26 +75,6 @@ std::string_view FirstWord(std::string_view text)
            text[end] != ':')
         ++end;
     return text.substr(0, end);
-}
-
-// The digits' value; past any 4-byte integer the digits are still checked but no longer
-// counted, so that a long number can neither overflow nor wrap into range.
-std::optional<long long> DigitsValue(std::string_view digits, int base)
-{
-    if (digits.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (const char c : digits) {
-        const int lower = std::tolower(static_cast<unsigned char>(c));
-        const int digit = std::isdigit(lower)              ? lower - '0'
-                          : (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10
-                                                           : 99;
-        if (digit >= base)
-            return std::nullopt;
-        if (value <= (1LL << 40))
-            value = value * base + digit;
-    }
-    return value;
 }
 
 // A number as the assemblers write one: 0x1B, $1B, 1Bh (a digit first), 11011b, 0b11011,

@@ -1,10 +1,10 @@
 // The words of C, its library, its compilers and the assemblers that a game's source may not
 // take for an array: tables (two of them made by scripts from nasm and the C library's
 // headers), and C's rules for the names it keeps for later libraries.
-#include "mvtiles/ReservedNames.h"
+#include "sources/ReservedNames.h"
 
-#include <algorithm>
-#include <cctype>
+#include "sources/SourceSpelling.h"
+
 #include <initializer_list>
 #include <string_view>
 #include <unordered_set>
@@ -123,11 +123,11 @@ struct TTables
     // What this system's C library declares or defines beyond the standard (POSIX and GNU names
     // its headers show in the compiler's default mode), found by compiling each.
     TWords SystemLibrary = {
-#include "mvtiles/CLibraryNames.inc"
+#include "sources/CLibraryNames.inc"
     };
 
     TWords NasmWords = {
-#include "mvtiles/AsmReservedWords.inc"
+#include "sources/AsmReservedWords.inc"
     };
 };
 
@@ -183,14 +183,6 @@ bool IsMathForm(std::string_view word)
 {
     return word.size() > 1 && (word.back() == 'f' || word.back() == 'l') &&
            Tables().CLibrary.count(word.substr(0, word.size() - 1)) > 0;
-}
-
-std::string Lowered(std::string_view word)
-{
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 } // namespace

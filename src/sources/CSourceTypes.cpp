@@ -1,6 +1,6 @@
 // C's integer types by name, the shapes that typedefs and structs make of them, and why other
 // types are not read.
-#include "mvtiles/CSourceTypes.h"
+#include "sources/CSourceTypes.h"
 
 #include <algorithm>
 #include <sstream>

@@ -2,9 +2,9 @@
 // the elements they fill, each part padded with zeros to its size.
 #pragma once
 
-#include "mvtiles/CSourceTokens.h"
-#include "mvtiles/CSourceTypes.h"
-#include "mvtiles/SourceArrays.h"
+#include "sources/CSourceTokens.h"
+#include "sources/CSourceTypes.h"
+#include "sources/SourceArrays.h"
 
 #include <optional>
 #include <string>
@@ -25,8 +25,8 @@ public:
     // The integers of an array of these sizes of `element` (whose integers have these widths,
     // one or more) from the list at the "{"; after an error, the tokens are taken to the
     // list's end.
-    std::variant<std::vector<TSourceInteger>, TRefusal>
-    Read(std::vector<TCDimension> sizes, const TCShape& element, std::vector<int> widths);
+    TReadResult<std::vector<TSourceInteger>> Read(std::vector<TCDimension> sizes,
+                                                  const TCShape& element, std::vector<int> widths);
 
 private:
     // A place in the array: one of its sizes, or a part of its element.

@@ -1,9 +1,9 @@
 // Choosing the array a command reads from a source, its integers as bytes, and messages that
 // show the source's bytes safely.
-#include "mvtiles/SourceReader.h"
+#include "sources/SourceReader.h"
 
-#include "mvtiles/CSourceTypes.h"
-#include "mvtiles/SourceArrays.h"
+#include "sources/CSourceTypes.h"
+#include "sources/SourceArrays.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The grid of sprites on the sheet: since a cell's left edge falls on a multiple of 4 pixels,
 // each byte of a sprite is one byte of the bank's file.
-#include "mvtiles/SpriteGrid.h"
+#include "sources/SpriteGrid.h"
 
 #include "core/Tile.h"
 

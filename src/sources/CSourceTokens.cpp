@@ -1,5 +1,7 @@
 // C tokens: words, numbers, quoted text and punctuation, one at a time.
-#include "mvtiles/CSourceTokens.h"
+#include "sources/CSourceTokens.h"
+
+#include "sources/SourceSpelling.h"
 
 #include <algorithm>
 #include <cctype>
@@ -126,21 +128,5 @@ std::optional<long long> IntegerValue(std::string_view text)
         base = 2, text.remove_prefix(2);
     else if (text.size() > 1 && text[0] == '0')
         base = 8, text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    bool far = false;
-    for (const char c : text) {
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                          : std::isxdigit(static_cast<unsigned char>(c))
-                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                              : 99;
-        if (digit >= base)
-            return std::nullopt;
-        // Past any 4-byte integer or size, the digits are still checked but no longer counted.
-        far = far || value > (1LL << 40);
-        if (!far)
-            value = value * base + digit;
-    }
-    return value;
+    return DigitsValue(text, base);
 }

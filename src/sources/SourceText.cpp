@@ -1,7 +1,7 @@
 // Identifiers, safe comments and byte lines for C and assembler output.
-#include "mvtiles/SourceText.h"
+#include "sources/SourceText.h"
 
-#include "mvtiles/ReservedNames.h"
+#include "sources/ReservedNames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 // C arrays with their { } lists: declarations read one at a time (in blocks too), their type
 // words, struct and typedef definitions and sizes, and each list laid out into integers.
-#include "mvtiles/CSourceLists.h"
-#include "mvtiles/CSourceTokens.h"
-#include "mvtiles/CSourceTypes.h"
-#include "mvtiles/SourceArrays.h"
+#include "sources/CSourceLists.h"
+#include "sources/CSourceTokens.h"
+#include "sources/CSourceTypes.h"
+#include "sources/SourceArrays.h"
 
 #include <algorithm>
 #include <unordered_set>
