@@ -4,8 +4,8 @@
 
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/PngConvert.h"
 #include "pictures/ImageFile.h"
+#include "pictures/TileDrawing.h"
 #include "system/FileIO.h"
 
 #include <cstdint>

@@ -1,17 +1,17 @@
 // mvtiles slice and map: a picture cut into the tiles of one bank or several and a map of their
 // numbers, and a map drawn with the banks' tiles.
+#include "maps/MapCells.h"
+#include "maps/TileAssignment.h"
 #include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/MapCells.h"
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PictureReaders.h"
-#include "mvtiles/PngConvert.h"
 #include "mvtiles/SourceText.h"
-#include "mvtiles/TileAssignment.h"
 #include "mvtiles/Warnings.h"
+#include "pictures/TileDrawing.h"
 
 #include <algorithm>
 
@@ -23,6 +23,14 @@ constexpr int MaxMapSide = MaxMapPixels / TileSize;
 // Further banks, whose tiles a map numbers on from 128; as many as cells of two bytes number.
 const TOptionSpec BankOption{"--bank", TOptionSpec::Word, "BANK", 0, 0, {}, true};
 constexpr std::size_t MaxBanks = 0x10000 / TileCount;
+
+// --cell 1|2, the bytes of a cell.
+const TOptionSpec CellOption{"--cell", TOptionSpec::Number, "N", 1, 2, {}};
+
+int CellBytesOf(const TCommandLine& line)
+{
+    return line.Number("--cell").value_or(1);
+}
 
 // BANK, then each --bank in the order given.
 std::vector<std::string> BankNames(const TCommandLine& line)

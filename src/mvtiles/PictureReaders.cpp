@@ -1,8 +1,8 @@
 // The picture commands' shapes, and the judgement of a file by their readers.
 #include "mvtiles/PictureReaders.h"
 
-#include "mvtiles/PngConvert.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/TileDrawing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <algorithm>
 #include <cerrno>

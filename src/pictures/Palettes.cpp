@@ -1,5 +1,5 @@
 // The CGA's RGBI colours and palettes, and finding the palette a picture was drawn in.
-#include "mvtiles/Palettes.h"
+#include "pictures/Palettes.h"
 
 #include "core/Tile.h"
 

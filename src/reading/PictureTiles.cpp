@@ -1,5 +1,5 @@
 // Reading tiles from a picture's colour numbers, block by block.
-#include "mvtiles/PictureTiles.h"
+#include "reading/PictureTiles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Tile.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // A picture's transparency and colours, pixel by pixel, as colour numbers.
-#include "mvtiles/PictureNumbers.h"
+#include "reading/PictureNumbers.h"
 
 #include <algorithm>
 #include <array>
