@@ -6,9 +6,6 @@
 #include "pictures/ImageFile.h"
 #include "pictures/Palettes.h"
 
-#include <optional>
-#include <string>
-#include <variant>
 #include <vector>
 
 // Colour of the one-pixel lines between tiles; in no palette.
@@ -38,9 +35,3 @@ TIndexedImage TileToImage(const TTile& tile, int scale, const TPalette& palette)
 // The width and height of the sheet at a scale, with or without the grid.
 int SheetWidthAt(int scale, bool grid);
 int SheetHeightAt(int scale, bool grid);
-
-// What went wrong reading a picture, in one line.
-struct TPictureError
-{
-    std::string Message;
-};

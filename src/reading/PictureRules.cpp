@@ -58,7 +58,7 @@ int PaddedSide(int side)
     return (side + TileSize - 1) / TileSize * TileSize;
 }
 
-// What --pad would add, named in a size error it would mend: "the height is 8 pixels short of
+// What --pad would add, named in a size refusal it would mend: "the height is 8 pixels short of
 // 208".
 std::string PadHint(int width, int height)
 {
@@ -82,15 +82,15 @@ std::optional<TRefusal> SizeRefusal(const TNumberedPicture& numbers, const TPict
     const int width = numbers.Width;
     const int height = numbers.Height;
     const bool pad = rules.Pad.has_value();
-    const auto error =
+    const auto refusal =
         shape.SizeError(pad ? PaddedSide(width) : width, pad ? PaddedSide(height) : height);
-    if (!error)
+    if (!refusal)
         return std::nullopt;
     std::string size = Size(width, height);
     if (pad && (PaddedSide(width) != width || PaddedSide(height) != height))
         size += ", padded to " + Size(PaddedSide(width), PaddedSide(height));
     const bool padWouldMend = !shape.SizeError(PaddedSide(width), PaddedSide(height));
-    return TRefusal{"picture is " + size + "; " + error->Message +
+    return TRefusal{"picture is " + size + "; " + refusal->Message +
                     (!pad && padWouldMend ? PadHint(width, height) : "")};
 }
 

@@ -41,7 +41,7 @@ struct TPictureShape
     int MaxWidth;
     int MaxHeight;
     const char* What; // "a 64-times sheet"
-    std::optional<TPictureError> (*SizeError)(int width, int height);
+    std::optional<TRefusal> (*SizeError)(int width, int height);
     TLayout (*Layout)(int width, int height) = nullptr;
 };
 
