@@ -1,5 +1,6 @@
 // mvtiles slice and map: a picture cut into the tiles of one bank or several and a map of their
 // numbers, and a map drawn with the banks' tiles.
+#include "core/Counts.h"
 #include "maps/MapCells.h"
 #include "maps/TileAssignment.h"
 #include "mvtiles/BankInPlace.h"
@@ -90,7 +91,7 @@ std::string ShortfallText(const TShortfall& shortfall, int first, std::size_t ba
 {
     const int free = shortfall.FreeSlots;
     return "the picture has " + std::to_string(shortfall.NewTiles) + " new tiles, but only " +
-           std::to_string(free) + (free == 1 ? " slot is" : " slots are") + " free from tile " +
+           CountOf(free, "slot", "slots") + (free == 1 ? " is" : " are") + " free from tile " +
            std::to_string(first) + " on" +
            (banks > 1 ? " (and in the further banks after their last tiles in use)" : "") +
            "; nothing was written (--bank BANK" + std::to_string(banks + 1) + " takes the rest)";
@@ -203,10 +204,9 @@ std::vector<int> ReadMapCells(const std::string& name, int width, int cellBytes)
                                        " cells, beyond a map of 256 x 256");
     const std::size_t rowBytes = static_cast<std::size_t>(width) * cellSize;
     if (bytes.empty() || bytes.size() % rowBytes != 0)
-        throw EInputError(mapName, std::to_string(bytes.size()) +
-                                       (bytes.size() == 1 ? " byte is" : " bytes are") +
-                                       " not whole rows of " + std::to_string(width) +
-                                       (width == 1 ? " cell" : " cells") +
+        throw EInputError(mapName, CountOf(bytes.size(), "byte", "bytes") +
+                                       (bytes.size() == 1 ? " is" : " are") +
+                                       " not whole rows of " + CountOf(width, "cell", "cells") +
                                        (cellBytes == 2 ? " of 2 bytes" : ""));
     return UnpackCells(bytes, cellBytes);
 }
@@ -232,8 +232,7 @@ std::vector<TTile> MapTiles(const std::vector<int>& cells, int width,
         const TReadBank& bank = banks[static_cast<std::size_t>(number / TileCount)];
         const int tile = number % TileCount;
         if (tile >= bank.Tiles && !warned) {
-            const std::string past =
-                ", past the " + std::to_string(bank.Tiles) + (bank.Tiles == 1 ? " tile" : " tiles");
+            const std::string past = ", past the " + CountOf(bank.Tiles, "tile", "tiles");
             Warn(mapName,
                  (number < TileCount
                       ? CellText(i, width, number, names) + past + " of " + InputName(names[0])

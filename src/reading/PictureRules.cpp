@@ -1,6 +1,7 @@
 // Reading a picture of any format the field uses, stage by stage, into colour numbers.
 #include "reading/PictureRules.h"
 
+#include "core/Counts.h"
 #include "pictures/BsaveScreen.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/TileDrawing.h"
@@ -64,7 +65,7 @@ std::string PadHint(int width, int height)
 {
     const auto shortBy = [](int side) {
         const int missing = PaddedSide(side) - side;
-        return std::to_string(missing) + (missing == 1 ? " pixel" : " pixels") + " short of " +
+        return CountOf(missing, "pixel", "pixels") + " short of " +
                std::to_string(PaddedSide(side));
     };
     std::string hint;
@@ -119,11 +120,8 @@ std::vector<std::string> WarningsOf(const TDecodedPicture& picture, const TMatch
                            " frames; the first was read");
     if (matching.TakenPixels == 0)
         return warnings;
-    const auto plural = [](std::size_t n, const char* one, const char* many) {
-        return std::to_string(n) + (n == 1 ? one : many);
-    };
-    warnings.push_back(plural(matching.TakenPixels, " pixel", " pixels") + " of " +
-                       plural(matching.TakenColors, " colour", " colours") +
+    warnings.push_back(CountOf(matching.TakenPixels, "pixel", "pixels") + " of " +
+                       CountOf(matching.TakenColors, "colour", "colours") +
                        (matching.TakenPixels == 1 ? " was" : " were") +
                        " taken as the nearest of " + matching.PaletteColors);
     return warnings;
