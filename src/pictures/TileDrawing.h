@@ -1,5 +1,5 @@
 // Tiles to pictures: the bank as a 256 x 128 sheet, a tile as 16 x 16, a map as its cells, each
-// pixel a block of one colour of a palette (PictureTiles.h reads them back).
+// pixel a block of one colour of a palette (reading/PictureTiles.h reads them back).
 #pragma once
 
 #include "core/Tile.h"
