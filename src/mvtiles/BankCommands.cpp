@@ -1,4 +1,5 @@
 // mvtiles apply and info: whole-tile commands over a tiles file, and what a tiles file holds.
+#include "core/Counts.h"
 #include "files/TilesFormat.h"
 #include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
@@ -141,7 +142,7 @@ TInfoInput ReadForInfo(const std::string& name)
 
 std::string Bytes(std::uint64_t count)
 {
-    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+    return CountOf(count, "byte", "bytes");
 }
 
 } // namespace
@@ -165,8 +166,8 @@ int Info(const TArguments& args, std::ostream& out)
         in.Head.begin(), in.Head.begin() + static_cast<std::ptrdiff_t>(bankSize));
     const TBank bank = BankFromBytes(bankBytes);
     const std::size_t records = bankBytes.size() / TileRecordBytes;
-    out << name << ": " << size << ", " << records
-        << (records == 1 ? " whole tile record\n" : " whole tile records\n");
+    out << name << ": " << size << ", "
+        << CountOf(records, "whole tile record", "whole tile records") << "\n";
     std::string used;
     for (int n = 0; n < TileCount; ++n)
         if (bank[n] != TTile{})

@@ -1,6 +1,7 @@
 // Reading mvtiles's inputs and writing its outputs, with the file and the reason in each error.
 #include "mvtiles/CommandFiles.h"
 
+#include "core/Counts.h"
 #include "files/SingleTile.h"
 #include "files/TilesFile.h"
 #include "files/TilesFormat.h"
@@ -220,8 +221,7 @@ TTile LoadTile(const std::string& name)
     const std::vector<std::uint8_t> bytes = TInput(name).Read(TilePixels);
     if (bytes.size() < TilePixels)
         throw EInputError(InputName(name), "cannot read: it ends after " +
-                                               std::to_string(bytes.size()) +
-                                               (bytes.size() == 1 ? " byte" : " bytes") +
+                                               CountOf(bytes.size(), "byte", "bytes") +
                                                "; a single-tile file has 256");
     TTile tile{};
     StoreTileBytes(bytes, tile);

@@ -2,16 +2,15 @@
 // file written through the editor's safe writer, every failure an EInputError naming the file.
 #pragma once
 
+#include "core/Refusal.h"
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/PngConvert.h"
 #include "pictures/ImageFile.h"
 #include "system/FileIO.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <variant>
 #include <vector>
 
 // The name messages give a file: "standard input" or "standard output" for "-".
@@ -78,9 +77,9 @@ void SaveTile(const std::string& name, const TTile& tile, std::ostream& out);
 
 // Where a reader's refusal meets mvtiles's command boundary: what the file `name` holds, or an
 // input error naming that file with the reader's reason.
-template <class T, class E> T AcceptedOrInputError(std::variant<T, E> read, const std::string& name)
+template <class T> T AcceptedOrInputError(TReadResult<T> read, const std::string& name)
 {
-    if (auto* error = std::get_if<E>(&read))
-        throw EInputError(InputName(name), error->Message);
+    if (auto* refusal = std::get_if<TRefusal>(&read))
+        throw EInputError(InputName(name), refusal->Message);
     return std::get<T>(std::move(read));
 }

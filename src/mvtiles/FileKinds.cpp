@@ -2,6 +2,7 @@
 // pictures the picture commands read, screen dumps and single-tile files.
 #include "mvtiles/FileKinds.h"
 
+#include "core/Counts.h"
 #include "mvtiles/PictureReaders.h"
 #include "pictures/BsaveScreen.h"
 
@@ -65,9 +66,9 @@ std::optional<TFileKind> Bsave(const std::vector<std::uint8_t>& head,
                          sure};
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", Word(head, 1), Word(head, 3));
-    const std::string what = "a BSAVE memory dump of " + std::to_string(length) +
-                             (length == 1 ? " byte" : " bytes") + " from " + where +
-                             " (the CGA's screen" + TailText(std::get<TScreen>(read)) + ")";
+    const std::string what = "a BSAVE memory dump of " + CountOf(length, "byte", "bytes") +
+                             " from " + where + " (the CGA's screen" +
+                             TailText(std::get<TScreen>(read)) + ")";
     return TFileKind{sure ? what + ", not a tiles file; " + PictureReadersOf(head)
                           : what + more + ", which mvtiles frompng and slice read, ignoring those",
                      sure};

@@ -1,4 +1,5 @@
 // The history commands: the versions that saves replaced, listed, and one written back.
+#include "core/Counts.h"
 #include "files/TilesFormat.h"
 #include "history/History.h"
 #include "mvtiles/CommandFamilies.h"
@@ -56,8 +57,8 @@ int HistoryCommand(const TArguments& args, std::ostream& out)
     for (std::size_t n = 1; n <= versions.size(); ++n) {
         const THistoryVersion& version = versions[n - 1];
         const auto bytes = ReadVersion(version);
-        out << n << "  " << LocalTime(version.Saved.Seconds) << "  " << version.Size
-            << (version.Size == 1 ? " byte  " : " bytes  ");
+        out << n << "  " << LocalTime(version.Saved.Seconds) << "  "
+            << CountOf(version.Size, "byte", "bytes") << "  ";
         if (bytes)
             out << TilesInUse(*bytes) << " tiles in use\n";
         else

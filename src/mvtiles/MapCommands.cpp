@@ -1,16 +1,17 @@
 // mvtiles slice and map: a picture cut into the tiles of one bank or several and a map of their
 // numbers, and a map drawn with the banks' tiles.
+#include "core/Counts.h"
+#include "maps/MapCells.h"
+#include "maps/TileAssignment.h"
 #include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/MapCells.h"
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PictureReaders.h"
-#include "mvtiles/PngConvert.h"
-#include "mvtiles/TileAssignment.h"
 #include "mvtiles/Warnings.h"
+#include "pictures/TileDrawing.h"
 #include "sources/SourceText.h"
 
 #include <algorithm>
@@ -23,6 +24,14 @@ constexpr int MaxMapSide = MaxMapPixels / TileSize;
 // Further banks, whose tiles a map numbers on from 128; as many as cells of two bytes number.
 const TOptionSpec BankOption{"--bank", TOptionSpec::Word, "BANK", 0, 0, {}, true};
 constexpr std::size_t MaxBanks = 0x10000 / TileCount;
+
+// --cell 1|2, the bytes of a cell.
+const TOptionSpec CellOption{"--cell", TOptionSpec::Number, "N", 1, 2, {}};
+
+int CellBytesOf(const TCommandLine& line)
+{
+    return line.Number("--cell").value_or(1);
+}
 
 // BANK, then each --bank in the order given.
 std::vector<std::string> BankNames(const TCommandLine& line)
@@ -82,7 +91,7 @@ std::string ShortfallText(const TShortfall& shortfall, int first, std::size_t ba
 {
     const int free = shortfall.FreeSlots;
     return "the picture has " + std::to_string(shortfall.NewTiles) + " new tiles, but only " +
-           std::to_string(free) + (free == 1 ? " slot is" : " slots are") + " free from tile " +
+           CountOf(free, "slot", "slots") + (free == 1 ? " is" : " are") + " free from tile " +
            std::to_string(first) + " on" +
            (banks > 1 ? " (and in the further banks after their last tiles in use)" : "") +
            "; nothing was written (--bank BANK" + std::to_string(banks + 1) + " takes the rest)";
@@ -195,10 +204,9 @@ std::vector<int> ReadMapCells(const std::string& name, int width, int cellBytes)
                                        " cells, beyond a map of 256 x 256");
     const std::size_t rowBytes = static_cast<std::size_t>(width) * cellSize;
     if (bytes.empty() || bytes.size() % rowBytes != 0)
-        throw EInputError(mapName, std::to_string(bytes.size()) +
-                                       (bytes.size() == 1 ? " byte is" : " bytes are") +
-                                       " not whole rows of " + std::to_string(width) +
-                                       (width == 1 ? " cell" : " cells") +
+        throw EInputError(mapName, CountOf(bytes.size(), "byte", "bytes") +
+                                       (bytes.size() == 1 ? " is" : " are") +
+                                       " not whole rows of " + CountOf(width, "cell", "cells") +
                                        (cellBytes == 2 ? " of 2 bytes" : ""));
     return UnpackCells(bytes, cellBytes);
 }
@@ -224,8 +232,7 @@ std::vector<TTile> MapTiles(const std::vector<int>& cells, int width,
         const TReadBank& bank = banks[static_cast<std::size_t>(number / TileCount)];
         const int tile = number % TileCount;
         if (tile >= bank.Tiles && !warned) {
-            const std::string past =
-                ", past the " + std::to_string(bank.Tiles) + (bank.Tiles == 1 ? " tile" : " tiles");
+            const std::string past = ", past the " + CountOf(bank.Tiles, "tile", "tiles");
             Warn(mapName,
                  (number < TileCount
                       ? CellText(i, width, number, names) + past + " of " + InputName(names[0])

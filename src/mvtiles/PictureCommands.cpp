@@ -5,8 +5,8 @@
 #include "mvtiles/PictureInput.h"
 #include "mvtiles/PictureOptions.h"
 #include "mvtiles/PictureReaders.h"
-#include "mvtiles/PngConvert.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/TileDrawing.h"
 
 namespace {
 

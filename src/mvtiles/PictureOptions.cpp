@@ -1,8 +1,8 @@
 // Scale, grid and palette options, shared by the picture and map commands.
 #include "mvtiles/PictureOptions.h"
 
-#include "mvtiles/PngConvert.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/TileDrawing.h"
 
 const TOptionSpec ScaleOption{"--scale", TOptionSpec::Number, "N", 1, MaxScale, {}};
 const TOptionSpec GridOption{"--grid", TOptionSpec::Flag, "", 0, 0, {}};

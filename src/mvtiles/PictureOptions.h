@@ -4,8 +4,8 @@
 
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/Palettes.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/Palettes.h"
+#include "pictures/TileDrawing.h"
 
 #include <optional>
 #include <vector>

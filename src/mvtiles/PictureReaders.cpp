@@ -1,13 +1,13 @@
 // The picture commands' shapes, and the judgement of a file by their readers.
 #include "mvtiles/PictureReaders.h"
 
-#include "mvtiles/PngConvert.h"
 #include "pictures/BsaveScreen.h"
+#include "pictures/TileDrawing.h"
 
 namespace {
 
 // A sheet, or a screen whose top left frompng takes it from.
-std::optional<TPictureError> SheetOrScreenSizeError(int width, int height)
+std::optional<TRefusal> SheetOrScreenSizeError(int width, int height)
 {
     if (width == ScreenWidth && height == ScreenHeight)
         return std::nullopt;
@@ -16,24 +16,17 @@ std::optional<TPictureError> SheetOrScreenSizeError(int width, int height)
 
 constexpr int MaxTileSide = TileSize * MaxScale;
 
-template <class T, class E> TReadResult<T> AsRead(std::variant<T, E> read)
-{
-    if (auto* error = std::get_if<E>(&read))
-        return TRefusal{error->Message};
-    return std::get<T>(std::move(read));
-}
-
 // Why the command refuses the bytes, or nothing when it reads them.
 template <class TCut>
-std::optional<std::string> Refusal(const std::vector<std::uint8_t>& bytes,
-                                   const TPictureShape& shape, TCut cut, TPictureRules rules = {})
+std::optional<TRefusal> Refusal(const std::vector<std::uint8_t>& bytes, const TPictureShape& shape,
+                                TCut cut, TPictureRules rules = {})
 {
     const auto read = ReadPictureBytes(bytes, shape, rules);
     if (const auto* refusal = std::get_if<TRefusal>(&read))
-        return refusal->Message;
+        return *refusal;
     const auto tiles = cut(std::get<TReadPicture>(read));
     if (const auto* refusal = std::get_if<TRefusal>(&tiles))
-        return refusal->Message;
+        return *refusal;
     return std::nullopt;
 }
 
@@ -56,21 +49,21 @@ const TPictureShape MapShape{MaxMapPixels, MaxMapPixels, "a map of 256 x 256 cel
 TReadResult<TBank> SheetPictureToBank(const TReadPicture& picture)
 {
     if (picture.Format != TPictureFormat::Bsave || picture.Cropped)
-        return AsRead(PictureToBank(picture.Numbers));
+        return PictureToBank(picture.Numbers);
     auto sheet = SheetOfScreen(picture.Numbers);
     if (auto* refusal = std::get_if<TRefusal>(&sheet))
         return *refusal;
-    return AsRead(PictureToBank(std::get<TNumberedPicture>(sheet)));
+    return PictureToBank(std::get<TNumberedPicture>(sheet));
 }
 
 std::string PictureReadersOf(const std::vector<std::uint8_t>& bytes)
 {
     const auto frompng = Refusal(bytes, SheetShape, SheetPictureToBank);
     const auto tile = Refusal(bytes, TileShape, [](const TReadPicture& picture) {
-        return AsRead(PictureToTile(picture.Numbers));
+        return PictureToTile(picture.Numbers);
     });
     const auto cutTiles = [](const TReadPicture& picture) {
-        return AsRead(PictureToTiles(picture.Numbers));
+        return PictureToTiles(picture.Numbers);
     };
     const auto slice = Refusal(bytes, MapShape, cutTiles);
     TPictureRules padded;
@@ -84,10 +77,10 @@ std::string PictureReadersOf(const std::vector<std::uint8_t>& bytes)
     if (!slice || padMends)
         readers.push_back(padMends ? "slice --pad" : "slice");
     if (readers.empty())
-        return Listed({"frompng", "tile frompng", "slice"}) + " refuse it: " + *slice;
+        return Listed({"frompng", "tile frompng", "slice"}) + " refuse it: " + slice->Message;
     const bool one = readers.size() == 1;
     std::string text = Listed(readers) + (one ? " reads it" : " read it");
     if (slice && !padMends)
-        text += ", and slice refuses it: " + *slice;
+        text += ", and slice refuses it: " + slice->Message;
     return text;
 }

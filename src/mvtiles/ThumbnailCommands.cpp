@@ -1,9 +1,10 @@
 // mvtiles thumbnail: the bank's sheet as a file manager's thumbnail, no larger than SIZE x SIZE.
+#include "core/Counts.h"
 #include "files/TilesFormat.h"
 #include "mvtiles/CommandFamilies.h"
 #include "mvtiles/CommandFiles.h"
 #include "mvtiles/CommandLine.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,10 +44,10 @@ TBank LoadSavedBank(const std::string& name)
     if (bytes.size() > TilesFileMaxBytes)
         throw EInputError(InputName(name), "not a tiles bank: more than 8192 bytes");
     if (bytes.empty() || bytes.size() % TileRecordBytes != 0)
-        throw EInputError(InputName(name), "not a tiles bank: " + std::to_string(bytes.size()) +
-                                               (bytes.size() == 1 ? " byte" : " bytes") +
-                                               ", where the editor writes whole 64-byte tile "
-                                               "records");
+        throw EInputError(InputName(name),
+                          "not a tiles bank: " + CountOf(bytes.size(), "byte", "bytes") +
+                              ", where the editor writes whole 64-byte tile "
+                              "records");
     return BankFromBytes(bytes);
 }
 

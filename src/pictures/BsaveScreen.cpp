@@ -1,6 +1,8 @@
 // Reading and writing BSAVE dumps of the CGA's four-colour screen.
 #include "pictures/BsaveScreen.h"
 
+#include "core/Counts.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -114,8 +116,8 @@ TReadResult<TScreen> SomeRows(TScreen screen, std::size_t length)
 {
     if (screen.MissingRows < ScreenHeight)
         return screen;
-    return TRefusal{"a screen dump of " + std::to_string(length) +
-                    (length == 1 ? " byte" : " bytes") + ", which holds none of the screen's rows"};
+    return TRefusal{"a screen dump of " + CountOf(length, "byte", "bytes") +
+                    ", which holds none of the screen's rows"};
 }
 
 // What the data holds from `inScreen` to `present`; a repeat is judged only of a dump from the
@@ -160,9 +162,8 @@ TReadResult<TScreen> ReadBsave(const std::vector<std::uint8_t>& bytes, const THe
     if (!longer || !(how == TScreenBytes::ScreenMemory || savedLonger)) {
         const std::string other = OtherMode(header.Address, header.Length);
         if (!other.empty())
-            return TRefusal{"a BSAVE file of " + std::to_string(header.Length) +
-                            (header.Length == 1 ? " byte" : " bytes") + " at " + Address(header) +
-                            ", which seems to be " + other + NotTheScreen +
+            return TRefusal{"a BSAVE file of " + CountOf(header.Length, "byte", "bytes") + " at " +
+                            Address(header) + ", which seems to be " + other + NotTheScreen +
                             (longer ? "; if it is a CGA screen saved with extra bytes, --format "
                                       "bsave reads its first 16 KiB as one"
                                     : "")};

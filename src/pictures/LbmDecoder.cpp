@@ -2,6 +2,7 @@
 // mask plane and the palette.
 #include "pictures/LbmDecoder.h"
 
+#include "core/Counts.h"
 #include "pictures/ByteReader.h"
 #include "pictures/PixelRows.h"
 
@@ -149,8 +150,7 @@ std::optional<TRefusal> ReadChunks(TByteReader& in, TLbmLayout& layout)
 std::optional<TRefusal> FormRefusal(const TLbmLayout& layout)
 {
     if (layout.Chunky && layout.Planes != 8)
-        return TRefusal{"a PBM picture of " + std::to_string(layout.Planes) +
-                        (layout.Planes == 1 ? " bit" : " bits") +
+        return TRefusal{"a PBM picture of " + CountOf(layout.Planes, "bit", "bits") +
                         " a pixel, which mvtiles does not read"};
     if (layout.Planes < 1 || layout.Planes > MaxPlanes)
         return Unread("of " + std::to_string(layout.Planes) + " bit planes");

@@ -2,6 +2,7 @@
 // every decoder.
 #pragma once
 
+#include "core/Counts.h"
 #include "core/Refusal.h"
 
 #include <cstddef>
@@ -13,6 +14,5 @@ inline TRefusal PaletteIndexRefusal(long x, long y, unsigned index, std::size_t 
 {
     return TRefusal{"pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                     ") has palette index " + std::to_string(index) + ", past the " +
-                    std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                    " of its palette"};
+                    CountOf(entries, "entry", "entries") + " of its palette"};
 }

@@ -2,6 +2,7 @@
 // for headers that hold no colours.
 #include "pictures/PcxDecoder.h"
 
+#include "core/Counts.h"
 #include "pictures/ByteReader.h"
 #include "pictures/PixelRows.h"
 
@@ -42,11 +43,6 @@ struct TPcxLayout
 TRefusal Damaged(const std::string& what)
 {
     return TRefusal{"damaged PCX picture: " + what};
-}
-
-std::string Counted(std::size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 bool ReadableForm(unsigned bits, unsigned planes)
@@ -95,21 +91,21 @@ bool HeaderInCgaForm(const TPcxLayout& layout)
 std::optional<TRefusal> FormRefusal(const TPcxLayout& layout)
 {
     if (!ReadableForm(layout.Bits, layout.Planes))
-        return TRefusal{"a PCX picture of " + Counted(layout.Bits, "bit", "bits") + " a pixel in " +
-                        Counted(layout.Planes, "plane", "planes") +
+        return TRefusal{"a PCX picture of " + CountOf(layout.Bits, "bit", "bits") + " a pixel in " +
+                        CountOf(layout.Planes, "plane", "planes") +
                         ", a form mvtiles does not read"};
     if (const auto size = PictureSizeRefusal("PCX", layout.Width, layout.Height, AnySize))
         return size;
     const auto bitsNeeded = static_cast<std::uint64_t>(layout.Width) * layout.Bits;
     if (std::uint64_t{layout.LineBytes} * 8 < bitsNeeded)
-        return Damaged("its header gives " + Counted(layout.LineBytes, "byte", "bytes") +
+        return Damaged("its header gives " + CountOf(layout.LineBytes, "byte", "bytes") +
                        " a line, too few for " + std::to_string(layout.Width) + " pixels of " +
-                       Counted(layout.Bits, "bit", "bits"));
+                       CountOf(layout.Bits, "bit", "bits"));
     const bool needsColors = layout.Bits == 4 || (layout.Bits == 1 && layout.Planes > 1);
     if (needsColors && !HeaderHoldsColors(layout))
         return TRefusal{"a PCX picture of " +
-                        (layout.Bits == 1 ? Counted(layout.Planes, "plane", "planes")
-                                          : Counted(layout.Bits, "bit", "bits") + " a pixel") +
+                        (layout.Bits == 1 ? CountOf(layout.Planes, "plane", "planes")
+                                          : CountOf(layout.Bits, "bit", "bits") + " a pixel") +
                         " whose header holds no colours for them"};
     return std::nullopt;
 }
@@ -201,7 +197,7 @@ TReadResult<std::size_t> MeasureData(std::span<const std::uint8_t> bytes, const 
                            std::to_string(layout.Height) + " rows");
     if (stream.RunLeft() > 0)
         return Damaged("a run in row " + std::to_string(layout.Height - 1) + ", its last, goes " +
-                       Counted(stream.RunLeft(), "byte", "bytes") + " past the end of the picture");
+                       CountOf(stream.RunLeft(), "byte", "bytes") + " past the end of the picture");
     return stream.Position();
 }
 

@@ -22,7 +22,7 @@ struct TFuzzInput
     std::uint8_t Next() { return At < Size ? Data[At++] : 0; }
 };
 
-std::optional<TPictureError> AnySize(int, int)
+std::optional<TRefusal> AnySize(int, int)
 {
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 // palettes, pictures cut into tiles and a map, and the map drawn again.
 #include "MvtilesFixture.h"
 #include "files/TilesFile.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

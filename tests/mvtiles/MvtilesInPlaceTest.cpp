@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 #include "RunProgram.h"
 #include "mvtiles/Commands.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <algorithm>
 #include <cstdlib>

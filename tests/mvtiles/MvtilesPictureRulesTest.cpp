@@ -4,7 +4,7 @@
 #include "HostilePictures.h"
 #include "MvtilesFixture.h"
 #include "mvtiles/Commands.h"
-#include "mvtiles/Palettes.h"
+#include "pictures/Palettes.h"
 
 namespace {
 

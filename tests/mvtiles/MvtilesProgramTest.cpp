@@ -2,7 +2,7 @@
 // slowly, FIFOs, a full output, and nothing on standard error but its own line.
 #include "EditorFixture.h"
 #include "RunProgram.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // mvtiles run in-process: pictures to tiles and back, bad pictures, info, usage.
 #include "MvtilesFixture.h"
 #include "files/TilesFile.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <QImage>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // transparency, then its colours as colour numbers.
 #pragma once
 
-#include "mvtiles/PictureInput.h"
+#include "reading/PictureRules.h"
 
 // What the numbering found, for --nearest's warning.
 struct TMatching

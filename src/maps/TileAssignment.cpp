@@ -1,5 +1,5 @@
 // Numbering a picture's cells with the tiles of the banks, new tiles in the free slots.
-#include "mvtiles/TileAssignment.h"
+#include "maps/TileAssignment.h"
 
 #include <algorithm>
 

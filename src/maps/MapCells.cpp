@@ -1,12 +1,5 @@
 // Packing and unpacking a map's cells, and their lines of C.
-#include "mvtiles/MapCells.h"
-
-const TOptionSpec CellOption{"--cell", TOptionSpec::Number, "N", 1, 2, {}};
-
-int CellBytesOf(const TCommandLine& line)
-{
-    return line.Number("--cell").value_or(1);
-}
+#include "maps/MapCells.h"
 
 std::vector<std::uint8_t> PackCells(const std::vector<int>& numbers, int cellBytes)
 {

@@ -2,14 +2,14 @@
 // scale, with or without the grid), a single tile, or the tiles of a map.
 #pragma once
 
+#include "core/Refusal.h"
 #include "core/Tile.h"
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 // A picture's pixels as colour numbers, as the picture readers give them.
@@ -51,12 +51,12 @@ TLayout SheetLayoutOf(int width, int height);
 
 // What a picture of this size would have to be to be a sheet, a tile, or tiles to cut
 // ("expected 16 x 16 or a whole multiple of it"); nullopt when it is one.
-std::optional<TPictureError> SheetSizeError(int width, int height);
-std::optional<TPictureError> TileSizeError(int width, int height);
-std::optional<TPictureError> TilesSizeError(int width, int height);
+std::optional<TRefusal> SheetSizeError(int width, int height);
+std::optional<TRefusal> TileSizeError(int width, int height);
+std::optional<TRefusal> TilesSizeError(int width, int height);
 
 // The bank from a sheet (of fewer whole rows too, the rest black), a tile, or the tiles of a
 // picture whose sides are multiples of 16. Each N x N block must be one colour number.
-std::variant<TBank, TPictureError> PictureToBank(const TNumberedPicture& picture);
-std::variant<TTile, TPictureError> PictureToTile(const TNumberedPicture& picture);
-std::variant<TTileGrid, TPictureError> PictureToTiles(const TNumberedPicture& picture);
+TReadResult<TBank> PictureToBank(const TNumberedPicture& picture);
+TReadResult<TTile> PictureToTile(const TNumberedPicture& picture);
+TReadResult<TTileGrid> PictureToTiles(const TNumberedPicture& picture);

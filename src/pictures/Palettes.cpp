@@ -1,5 +1,5 @@
 // The CGA's RGBI colours and palettes, and finding the palette a picture was drawn in.
-#include "mvtiles/Palettes.h"
+#include "pictures/Palettes.h"
 
 #include "core/Tile.h"
 
@@ -111,7 +111,7 @@ const std::vector<TPalette>& AllPalettes()
 
 // No palette holds all the colours: names the first colour that none holds along with those
 // before it, and the first palette that holds those.
-std::string NoPaletteFor(const std::vector<TColorAt>& colors, bool nearest)
+TRefusal NoPaletteFor(const std::vector<TColorAt>& colors, bool nearest)
 {
     std::size_t culprit = 0;
     const TPalette* best = nullptr;
@@ -130,7 +130,7 @@ std::string NoPaletteFor(const std::vector<TColorAt>& colors, bool nearest)
                           best->ColorNames + (nearest ? " nor clearly near one" : "");
     if (best != &AllPalettes().front())
         message += " (" + best->Title + ", which the colours before it fit)";
-    return message;
+    return TRefusal{message};
 }
 
 } // namespace
@@ -215,7 +215,7 @@ int NumberOf(const TPalette& palette, TColor c, bool nearest)
     return nearest ? NearestNumberOf(palette, c) : -1;
 }
 
-std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors, bool nearest)
+TReadResult<TPalette> DetectPalette(const std::vector<TColorAt>& colors, bool nearest)
 {
     // The editor's palette is the default, so a picture it fits keeps meaning what it did.
     if (HoldsAll(AllPalettes().front(), colors, nearest))
@@ -234,8 +234,8 @@ std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& c
         return NoPaletteFor(colors, nearest);
     for (const TPalette* p : fitting)
         if (Numbers(*p, colors, nearest) != Numbers(*fitting.front(), colors, nearest))
-            return "its colours fit " + fitting.front()->Title + " and " + p->Title +
-                   ", which number them differently; name one with --palette, --bright and "
-                   "--background";
+            return TRefusal{"its colours fit " + fitting.front()->Title + " and " + p->Title +
+                            ", which number them differently; name one with --palette, --bright "
+                            "and --background"};
     return *fitting.front();
 }

@@ -1,14 +1,11 @@
 // Tiles to pictures: the bank as a 256 x 128 sheet, a tile as 16 x 16, a map as its cells, each
-// pixel a block of one colour of a palette (PictureTiles.h reads them back).
+// pixel a block of one colour of a palette (reading/PictureTiles.h reads them back).
 #pragma once
 
 #include "core/Tile.h"
-#include "mvtiles/Palettes.h"
 #include "pictures/ImageFile.h"
+#include "pictures/Palettes.h"
 
-#include <optional>
-#include <string>
-#include <variant>
 #include <vector>
 
 // Colour of the one-pixel lines between tiles; in no palette.
@@ -38,9 +35,3 @@ TIndexedImage TileToImage(const TTile& tile, int scale, const TPalette& palette)
 // The width and height of the sheet at a scale, with or without the grid.
 int SheetWidthAt(int scale, bool grid);
 int SheetHeightAt(int scale, bool grid);
-
-// What went wrong reading a picture, in one line.
-struct TPictureError
-{
-    std::string Message;
-};

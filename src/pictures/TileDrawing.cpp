@@ -1,5 +1,5 @@
 // Rendering tiles as palette pictures.
-#include "mvtiles/PngConvert.h"
+#include "pictures/TileDrawing.h"
 
 #include <cstring>
 

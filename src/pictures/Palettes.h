@@ -2,12 +2,12 @@
 // CGA's palettes in its normal or bright form over a chosen background.
 #pragma once
 
+#include "core/Refusal.h"
 #include "core/Types.h"
 
 #include <array>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 // The sixteen RGBI colours of the CGA by number, and their names.
@@ -33,7 +33,7 @@ int RepeatedBackground(const TPalette& palette);
 
 // Which palette numbers a picture of these colours: the editor's when it holds them all,
 // otherwise the one CGA palette that does, those on black first (several are one when they
-// number the colours alike). The error names the first pixel that fits no palette, or says
+// number the colours alike). The refusal names the first pixel that fits no palette, or says
 // that several fit.
 struct TColorAt
 {
@@ -41,8 +41,7 @@ struct TColorAt
     int X, Y; // where it first appears
 };
 // With `nearest`, a colour is taken as the palette colour nearest to it (see NearestNumberOf).
-std::variant<TPalette, std::string> DetectPalette(const std::vector<TColorAt>& colors,
-                                                  bool nearest = false);
+TReadResult<TPalette> DetectPalette(const std::vector<TColorAt>& colors, bool nearest = false);
 
 // How far --nearest lets a colour lie from the palette colour it is taken as, in RGB (the square
 // root of the sum of the squares of the differences): one step of the adapter's levels 0x00,

@@ -1,5 +1,5 @@
 // Reading tiles from a picture's colour numbers, block by block.
-#include "mvtiles/PictureTiles.h"
+#include "reading/PictureTiles.h"
 
 namespace {
 
@@ -28,27 +28,24 @@ TLayout GridlessLayoutOf(int width, int height, int across, int down)
     return TLayout{across, down, scale, 0};
 }
 
-// The colour number of the block at (left, top), or an error naming the first pixel of it
+// The colour number of the block at (left, top), or a refusal naming the first pixel of it
 // that differs from its top-left one.
-std::variant<std::uint8_t, TPictureError> BlockValue(const TNumberedPicture& picture, int left,
-                                                     int top, int scale)
+TReadResult<std::uint8_t> BlockValue(const TNumberedPicture& picture, int left, int top, int scale)
 {
     const std::uint8_t first = picture.At(left, top);
     for (int y = top; y < top + scale; ++y)
         for (int x = left; x < left + scale; ++x)
             if (picture.At(x, y) != first) {
                 const std::string side = std::to_string(scale);
-                return TPictureError{
-                    "block at " + Point(picture.Left + left, picture.Top + top) + " of " + side +
-                    " x " + side + " pixels is not one colour: pixel " +
-                    Point(picture.Left + x, picture.Top + y) + " is " +
-                    picture.Names[picture.At(x, y)] + ", not " + picture.Names[first]};
+                return TRefusal{"block at " + Point(picture.Left + left, picture.Top + top) +
+                                " of " + side + " x " + side + " pixels is not one colour: pixel " +
+                                Point(picture.Left + x, picture.Top + y) + " is " +
+                                picture.Names[picture.At(x, y)] + ", not " + picture.Names[first]};
             }
     return first;
 }
 
-std::variant<TTileGrid, TPictureError> ReadGrid(const TNumberedPicture& picture,
-                                                const TLayout& layout)
+TReadResult<TTileGrid> ReadGrid(const TNumberedPicture& picture, const TLayout& layout)
 {
     TTileGrid grid{layout.Columns, layout.Rows, {}};
     grid.Cells.resize(static_cast<std::size_t>(layout.Columns) * layout.Rows);
@@ -59,17 +56,17 @@ std::variant<TTileGrid, TPictureError> ReadGrid(const TNumberedPicture& picture,
                 for (int x = 0; x < TileSize; ++x) {
                     auto value = BlockValue(picture, column * layout.Step() + x * layout.Scale,
                                             row * layout.Step() + y * layout.Scale, layout.Scale);
-                    if (auto* error = std::get_if<TPictureError>(&value))
-                        return *error;
+                    if (auto* refusal = std::get_if<TRefusal>(&value))
+                        return *refusal;
                     tile[PixelIndex(x, y)] = std::get<std::uint8_t>(value);
                 }
         }
     return grid;
 }
 
-TPictureError WrongSize(int width, int height, const TPictureError& expected)
+TRefusal WrongSize(int width, int height, const TRefusal& expected)
 {
-    return TPictureError{"picture is " + Size(width, height) + "; " + expected.Message};
+    return TRefusal{"picture is " + Size(width, height) + "; " + expected.Message};
 }
 
 } // namespace
@@ -88,55 +85,54 @@ TLayout SheetLayoutOf(int width, int height)
     return TLayout{};
 }
 
-std::optional<TPictureError> SheetSizeError(int width, int height)
+std::optional<TRefusal> SheetSizeError(int width, int height)
 {
     if (SheetLayoutOf(width, height).Scale == 0)
-        return TPictureError{"expected " + Size(SheetWidth, SheetHeight) +
-                             " or fewer whole rows of " + std::to_string(TileSize) +
-                             ", or a whole multiple of it"};
+        return TRefusal{"expected " + Size(SheetWidth, SheetHeight) + " or fewer whole rows of " +
+                        std::to_string(TileSize) + ", or a whole multiple of it"};
     return std::nullopt;
 }
 
-std::optional<TPictureError> TileSizeError(int width, int height)
+std::optional<TRefusal> TileSizeError(int width, int height)
 {
     if (GridlessLayoutOf(width, height, 1, 1).Scale == 0)
-        return TPictureError{"expected " + Size(TileSize, TileSize) + " or a whole multiple of it"};
+        return TRefusal{"expected " + Size(TileSize, TileSize) + " or a whole multiple of it"};
     return std::nullopt;
 }
 
-std::optional<TPictureError> TilesSizeError(int width, int height)
+std::optional<TRefusal> TilesSizeError(int width, int height)
 {
     if (width <= 0 || height <= 0 || width % TileSize != 0 || height % TileSize != 0)
-        return TPictureError{"its width and height must be multiples of 16"};
+        return TRefusal{"its width and height must be multiples of 16"};
     return std::nullopt;
 }
 
-std::variant<TBank, TPictureError> PictureToBank(const TNumberedPicture& picture)
+TReadResult<TBank> PictureToBank(const TNumberedPicture& picture)
 {
-    if (auto error = SheetSizeError(picture.Width, picture.Height))
-        return WrongSize(picture.Width, picture.Height, *error);
+    if (auto refusal = SheetSizeError(picture.Width, picture.Height))
+        return WrongSize(picture.Width, picture.Height, *refusal);
     auto read = ReadGrid(picture, SheetLayoutOf(picture.Width, picture.Height));
-    if (auto* error = std::get_if<TPictureError>(&read))
-        return *error;
+    if (auto* refusal = std::get_if<TRefusal>(&read))
+        return *refusal;
     TBank bank{};
     const auto& cells = std::get<TTileGrid>(read).Cells;
     std::copy(cells.begin(), cells.end(), bank.begin());
     return bank;
 }
 
-std::variant<TTile, TPictureError> PictureToTile(const TNumberedPicture& picture)
+TReadResult<TTile> PictureToTile(const TNumberedPicture& picture)
 {
-    if (auto error = TileSizeError(picture.Width, picture.Height))
-        return WrongSize(picture.Width, picture.Height, *error);
+    if (auto refusal = TileSizeError(picture.Width, picture.Height))
+        return WrongSize(picture.Width, picture.Height, *refusal);
     auto read = ReadGrid(picture, GridlessLayoutOf(picture.Width, picture.Height, 1, 1));
-    if (auto* error = std::get_if<TPictureError>(&read))
-        return *error;
+    if (auto* refusal = std::get_if<TRefusal>(&read))
+        return *refusal;
     return std::get<TTileGrid>(read).Cells.front();
 }
 
-std::variant<TTileGrid, TPictureError> PictureToTiles(const TNumberedPicture& picture)
+TReadResult<TTileGrid> PictureToTiles(const TNumberedPicture& picture)
 {
-    if (auto error = TilesSizeError(picture.Width, picture.Height))
-        return WrongSize(picture.Width, picture.Height, *error);
+    if (auto refusal = TilesSizeError(picture.Width, picture.Height))
+        return WrongSize(picture.Width, picture.Height, *refusal);
     return ReadGrid(picture, TLayout{picture.Width / TileSize, picture.Height / TileSize, 1, 0});
 }

@@ -2,15 +2,9 @@
 // the numbers of further banks, raw or as the lines of a C array.
 #pragma once
 
-#include "mvtiles/CommandLine.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// --cell 1|2, the bytes of a cell.
-extern const TOptionSpec CellOption;
-int CellBytesOf(const TCommandLine& line);
 
 std::vector<std::uint8_t> PackCells(const std::vector<int>& numbers, int cellBytes);
 // The numbers of whole cells; the caller checks that the bytes are whole cells.

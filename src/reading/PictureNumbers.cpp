@@ -1,5 +1,5 @@
 // A picture's transparency and colours, pixel by pixel, as colour numbers.
-#include "mvtiles/PictureNumbers.h"
+#include "reading/PictureNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -159,10 +159,7 @@ TReadResult<TPalette> PaletteRead(const TAreaRead& read, const TPixels& pixels,
 {
     if (rules.Palette)
         return *rules.Palette;
-    auto detected = DetectPalette(ColorsRead(read, pixels), rules.Nearest);
-    if (auto* error = std::get_if<std::string>(&detected))
-        return TRefusal{*error};
-    return std::get<TPalette>(detected);
+    return DetectPalette(ColorsRead(read, pixels), rules.Nearest);
 }
 
 // Numbers colours in a palette, exactly or each as its nearest, remembering what it found.
