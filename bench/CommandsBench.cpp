@@ -1,6 +1,6 @@
 // What a call of mvtiles costs as a shell runs it, start to exit, beside /bin/true: info on a
 // tiles file, and frompng of a sheet as a BMP and as a PNG, each decoded by its own decoder.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "mvtiles/PngConvert.h"
 #include "pictures/ImageFile.h"
 

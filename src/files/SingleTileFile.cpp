@@ -1,5 +1,5 @@
 // Single-tile files read and written through the file layer, with no window state.
-#include "files/SingleTile.h"
+#include "files/SingleTileFile.h"
 #include "files/TilesFormat.h"
 
 TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)

@@ -1,5 +1,5 @@
 // Whole tiles files read and written through the file layer, with no window state.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <algorithm>
 

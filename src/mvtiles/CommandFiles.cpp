@@ -1,9 +1,9 @@
 // Reading mvtiles's inputs and writing its outputs, with the file and the reason in each error.
 #include "mvtiles/CommandFiles.h"
 
-#include "files/SingleTile.h"
-#include "files/TilesFile.h"
+#include "files/SingleTileFile.h"
 #include "files/TilesFormat.h"
+#include "files/TilesIO.h"
 #include "history/History.h"
 #include "mvtiles/CommandLine.h"
 

@@ -100,7 +100,7 @@ public:
     void mFileExitClick(TObject* Sender);
     void UpdateColorPanels();
 
-    // Tiles file and File menu: files/TilesFile.cpp
+    // Tiles file and File menu: files/MainFileMenu.cpp
     void LoadTiles();
     void SaveTiles();
     void mFileClearClick(TObject* Sender);
@@ -108,7 +108,7 @@ public:
     void mFileSaveClick(TObject* Sender);
     void mFileSetFilenameClick(TObject* Sender);
 
-    // Single-tile files and the copy buffer: files/SingleTile.cpp
+    // Single-tile files and the copy buffer: files/MainEditMenu.cpp
     void mEditCopyClick(TObject* Sender);
     void mEditPasteClick(TObject* Sender);
     void mEditExportTileClick(TObject* Sender);

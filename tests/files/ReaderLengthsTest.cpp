@@ -1,7 +1,7 @@
 // Both file readers over every length from 20000 bytes down to none, with random content.
 #include "EditorFixture.h"
-#include "files/SingleTile.h"
-#include "files/TilesFile.h"
+#include "files/SingleTileFile.h"
+#include "files/TilesIO.h"
 
 #include <random>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Edit menu: the copy buffer, and single-tile files with their byte layout, lengths and faults.
-#include "files/SingleTile.h"
 #include "TileCommandSupport.h"
+#include "files/SingleTileFile.h"
 
 #include <sys/stat.h>
 

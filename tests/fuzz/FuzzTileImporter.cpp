@@ -1,6 +1,6 @@
 // libFuzzer target: any file imports as palette values; a short one keeps the pixels it does
 // not reach and reports reading beyond its end.
-#include "files/SingleTile.h"
+#include "files/SingleTileFile.h"
 
 #include "ScratchFile.h"
 

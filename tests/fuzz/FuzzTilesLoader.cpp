@@ -1,6 +1,6 @@
 // libFuzzer target: any file loads as a bank of palette values that packs back to the file's
 // first 8192 bytes, and saves a whole number of records.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include "ScratchFile.h"
 

@@ -2,7 +2,7 @@
 // bank k the map numbers 128 k + t, in cells of one byte or (--cell 2) two; and what a map says
 // of cells past its banks' tiles.
 #include "MvtilesFixture.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <cstdlib>
 #include <fstream>

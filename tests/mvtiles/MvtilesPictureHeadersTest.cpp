@@ -2,7 +2,7 @@
 // their palette, and GIFs whose first frame covers only part of their screen. Each was once read
 // with no word as something else (every pixel black, or the frame moved to the top left).
 #include "PictureFixtures.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // mvtiles reading the pictures other programs save: every format of the field through the
 // picture module, BSAVE screens in and out, transparency, near colours and odd sizes.
 #include "PictureFixtures.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <fstream>
 

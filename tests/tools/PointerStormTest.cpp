@@ -2,7 +2,7 @@
 // during drags, releases of other buttons, moves far outside. The bank must keep only palette
 // values, the state its ranges, and a final Save must write exactly the bank.
 #include "ToolsTestSupport.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <QApplication>
 #include <random>

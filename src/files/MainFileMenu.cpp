@@ -1,5 +1,5 @@
 // LoadTiles, SaveTiles and the File menu.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "ui/Mainunit.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The Edit menu: the copy buffer, and Export Tile and Import Tile.
-#include "files/SingleTile.h"
+#include "files/SingleTileFile.h"
 #include "toolkit/Dialogs.h"
 #include "ui/Mainunit.h"
 
