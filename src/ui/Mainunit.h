@@ -137,7 +137,7 @@ public:
     // Stamps the brush with its centre cell on (X, Y); pixels outside the tile are dropped.
     void StampBrush(SmallInt X, SmallInt Y);
 
-    // Tile menu and number keys: transforms/TileTransforms.cpp
+    // Tile menu and number keys: transforms/MainTileMenu.cpp
     void FormKeyPress(TObject* Sender, char& Key);
     void ShiftTile(SmallInt dx, SmallInt dy);
     void mTileFillClick(TObject* Sender);
