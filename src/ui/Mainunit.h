@@ -114,7 +114,7 @@ public:
     void mEditExportTileClick(TObject* Sender);
     void mEditImportTileClick(TObject* Sender);
 
-    // Canvas pointer handling and tools: tools/CanvasTools.cpp
+    // Canvas pointer handling and tools: tools/MainCanvasTools.cpp
     void pbTileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void pbTileMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void pbTileMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -125,10 +125,10 @@ public:
     // Writes a pixel of the current tile when (X, Y) lies inside it.
     void SetPixelClipped(SmallInt X, SmallInt Y, std::uint8_t Value);
 
-    // Flood fills: tools/FloodFill.cpp
+    // Flood fills: tools/MainFloodFill.cpp
     void FillAt(SmallInt X, SmallInt Y);
 
-    // Brush capture and stamping: tools/Brush.cpp
+    // Brush capture and stamping: tools/MainBrush.cpp
     void sbBrushMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // A press with the Brush tool: the selection drag begins.
     void StartBrushSelection();
@@ -149,7 +149,7 @@ public:
     void mTileRotateClick(TObject* Sender);
     void mTileRandomizeClick(TObject* Sender);
 
-    // Canvas view, repaint regions and hover: views/CanvasView.cpp
+    // Canvas view, repaint regions and hover: views/MainCanvasView.cpp
     void pbTilePaint(TObject* Sender);
     // Marks tile pixels (X1, Y1)..(X2, Y2), corners inclusive, on canvas, preview and sheet.
     void InvalidateTileRect(SmallInt X1, SmallInt Y1, SmallInt X2, SmallInt Y2);
@@ -158,7 +158,7 @@ public:
     void InvalidateCursorCell();
     void Timer1Timer(TObject* Sender);
 
-    // Sheet, preview, tile selection and colour panels: views/SheetView.cpp
+    // Sheet, preview, tile selection and colour panels: views/MainSheetView.cpp
     void pbAllPaint(TObject* Sender);
     void pbPreviewPaint(TObject* Sender);
     void pbAllMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
