@@ -13,7 +13,7 @@
 class TMain : public TForm
 {
 public:
-    // Builds the controls (ui/Layout.cpp), then runs FormCreate.
+    // Builds the controls (ui/MainLayout.cpp), then runs FormCreate.
     TMain();
     ~TMain() override;
 
@@ -94,7 +94,7 @@ public:
     TTile ClipTile{};           // the copy buffer
     std::uint32_t RandSeed = 0; // state of the Randomize generator, never seeded
 
-    // Start-up and window commands: ui/Mainunit.cpp
+    // Start-up and window commands: ui/MainForm.cpp
     void FormCreate(TObject* Sender);
     void mHelpAboutClick(TObject* Sender);
     void mFileExitClick(TObject* Sender);
