@@ -2,7 +2,7 @@
 // tiles file, and frompng of a sheet as a BMP and as a PNG, each decoded by its own decoder.
 #include "files/TilesIO.h"
 #include "mvtiles/PngConvert.h"
-#include "pictures/ImageFile.h"
+#include "pictures/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
 #include "mvtiles/PngConvert.h"
-#include "pictures/ImageFile.h"
+#include "pictures/PngEncoder.h"
 #include "system/FileIO.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "core/Tile.h"
 #include "mvtiles/Palettes.h"
-#include "pictures/ImageFile.h"
+#include "pictures/PngEncoder.h"
 
 #include <optional>
 #include <string>
