@@ -44,7 +44,7 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
     try {
         if (number.size() < 7)
             bytes = ReadVersion(file, std::stoul(number));
-    } catch (const THistoryError& e) {
+    } catch (const EHistoryError& e) {
         throw InputError(name, e.what());
     }
     if (!bytes)
@@ -73,7 +73,7 @@ std::string KeptVersionsHint(const std::string& file)
     std::size_t kept = 0;
     try {
         kept = Versions(file).size();
-    } catch (const THistoryError& e) {
+    } catch (const EHistoryError& e) {
         return std::string("(") + e.what() + ")";
     }
     return "(" + std::to_string(kept) + (kept == 1 ? " is" : " are") +

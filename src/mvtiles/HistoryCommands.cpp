@@ -36,7 +36,7 @@ template <class F> auto AboutFile(const std::string& file, F read)
 {
     try {
         return read();
-    } catch (const THistoryError& e) {
+    } catch (const EHistoryError& e) {
         throw InputError(file, e.what());
     }
 }
