@@ -9,7 +9,7 @@ TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)
 
 bool ReadSingleTileFile(const std::string& name, TTile& tile)
 {
-    auto file = TFile::OpenForReading(name);
+    auto file = TFile::OpenForUpdate(name);
     if (!file)
         return false;
     // Pixels the file does not reach keep their values, so the read starts from the tile.

@@ -6,7 +6,7 @@
 bool ReadTilesImage(const std::string& name, TTilesImage& image)
 {
     image.fill(0);
-    auto file = TFile::OpenForReading(name);
+    auto file = TFile::OpenForUpdate(name);
     if (!file)
         return false;
     const auto size = std::clamp<std::int64_t>(file->Size(), 0, TilesFileMaxBytes);

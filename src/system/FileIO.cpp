@@ -371,7 +371,7 @@ bool IsMarkedReadOnly(const std::string& name)
     return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
-std::optional<TFile> TFile::OpenForReading(const std::string& name)
+std::optional<TFile> TFile::OpenForUpdate(const std::string& name)
 {
     // Root may write anything, so the missing write bit is checked here, the same for every user.
     if (name.empty() || IsMarkedReadOnly(name))

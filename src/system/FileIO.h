@@ -99,12 +99,13 @@ TFileSystem& FileSystem();
 // Replace the file system seam; nullptr restores the real one.
 void SetFileSystem(TFileSystem* fs);
 
-// A file opened for reading; closed on every path.
+// An open file that is read from; closed on every path.
 class TFile
 {
 public:
-    // Opens with read and write access asked for, so a read-only file does not open.
-    static std::optional<TFile> OpenForReading(const std::string& name);
+    // Opens for reading and writing, so a file marked read-only, a folder or a missing file does
+    // not open.
+    static std::optional<TFile> OpenForUpdate(const std::string& name);
     // Opens for reading only, for input that is never written back. Reads wait for data, so a
     // pipe or a FIFO is read to its end (opening a FIFO waits for its writer). A folder does not
     // open; the system's reason is in *error when asked.
