@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 std::string InputName(const std::string& name)
 {
@@ -26,11 +27,11 @@ namespace {
 
 std::optional<TFile> OpenInput(const std::string& name)
 {
-    int error = 0;
-    auto file = name == "-" ? TFile::StandardInput(&error) : TFile::OpenReadOnly(name, &error);
-    if (!file)
-        throw InputError(InputName(name), std::string("cannot open: ") + std::strerror(error));
-    return file;
+    TOpenResult opened = name == "-" ? TFile::StandardInput() : TFile::OpenReadOnly(name);
+    if (!opened.File)
+        throw InputError(InputName(name),
+                         std::string("cannot open: ") + std::strerror(opened.Errno));
+    return std::move(opened.File);
 }
 
 std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& name)

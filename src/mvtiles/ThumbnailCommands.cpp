@@ -22,14 +22,13 @@ std::vector<std::uint8_t> ReadBankBytes(const std::string& name, std::size_t max
 {
     if (name == "-")
         return TInput(name).Read(maxBytes);
-    int error = 0;
-    auto file = TFile::OpenRegular(name, &error);
-    if (!file)
-        throw InputError(name, error == ENXIO
+    TOpenResult opened = TFile::OpenRegular(name);
+    if (!opened.File)
+        throw InputError(name, opened.Errno == ENXIO
                                    ? std::string("not a regular file")
-                                   : std::string("cannot open: ") + std::strerror(error));
+                                   : std::string("cannot open: ") + std::strerror(opened.Errno));
     try {
-        return file->ReadAll(maxBytes);
+        return opened.File->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
         throw InputError(name, "cannot read: " + SystemReason(e));
     }
