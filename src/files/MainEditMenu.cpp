@@ -39,17 +39,15 @@ void TMain::mEditImportTileClick(TObject*)
     if (!OpenDialog1->Execute())
         return;
     const std::string name = OpenDialog1->FileName;
-    bool opened = false;
-    try {
-        opened = ReadSingleTileFile(name, Current());
-    } catch (...) {
-        // Part of the file may already be in the tile, so it is repainted before the report.
-        InvalidateWholeTile(*this);
-        throw;
-    }
-    if (!opened) {
+    const TSingleTileRead read = ReadSingleTileFile(name, Current());
+    if (!read.Opened) {
         ShowMessage("Failed to open " + name);
         return;
     }
+    // A failed read keeps the part of the file that came, so the tile is stored and repainted
+    // before the report.
+    Current() = read.Tile;
     InvalidateWholeTile(*this);
+    if (read.Failure)
+        throw *read.Failure;
 }

@@ -9,9 +9,8 @@ const char* const DefaultTilesFile = "tiles.cga";
 // The bank is replaced only after the whole read and the close succeeded.
 void TMain::LoadTiles()
 {
-    TTilesImage image;
-    if (ReadTilesImage(Filename, image))
-        UnpackBank(image, Tiles);
+    if (const auto image = ReadTilesImage(Filename))
+        UnpackBank(*image, Tiles);
 }
 
 void TMain::SaveTiles()

@@ -4,13 +4,22 @@
 #include "core/Tile.h"
 #include "system/SafeWrite.h"
 
+#include <optional>
 #include <string>
 
 // Replaces the file with the tile's 256 bytes through the safe replacing write.
 TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile);
 
-// Reads the first 256 bytes of the file into the tile, keeping each byte's low two bits so only
-// palette colours enter the bank. False when the file cannot be opened for reading and writing
-// (the tile is untouched). A short file keeps the bytes that came, leaves the other pixels as
-// they were and then throws EInOutError, as does any error after the open.
-bool ReadSingleTileFile(const std::string& name, TTile& tile);
+// What reading a single-tile file gave. A read that fails after the open (a short file, an error
+// on reading or closing) still gives the pixels that came before the failure.
+struct TSingleTileRead
+{
+    bool Opened = false; // false when the file cannot be opened for reading and writing
+    TTile Tile{};        // `under` with each byte that came in place of its pixel
+    std::optional<EInOutError> Failure; // what stopped the read after the open
+};
+
+// Reads the first 256 bytes of the file over a copy of `under`, keeping each byte's low two bits
+// so only palette colours enter the bank; the pixels a short file does not reach stay as they are
+// in `under`.
+TSingleTileRead ReadSingleTileFile(const std::string& name, const TTile& under);

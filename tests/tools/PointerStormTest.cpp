@@ -119,9 +119,9 @@ TEST_F(PointerStorm, LeavesAValidBankThatSavesExactly)
     dialogs.Log.clear();
     main.mFileSave->Click();
     EXPECT_TRUE(dialogs.Log.empty());
-    TTilesImage image;
-    ASSERT_TRUE(ReadTilesImage("tiles.cga", image));
+    const std::optional<TTilesImage> image = ReadTilesImage("tiles.cga");
+    ASSERT_TRUE(image);
     TBank saved;
-    UnpackBank(image, saved);
+    UnpackBank(*image, saved);
     EXPECT_TRUE(saved == bank);
 }
