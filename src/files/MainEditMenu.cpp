@@ -3,15 +3,6 @@
 #include "toolkit/Dialogs.h"
 #include "ui/Mainunit.h"
 
-namespace {
-
-void InvalidateWholeTile(TMain& main)
-{
-    main.InvalidateTileRect(0, 0, TileSize - 1, TileSize - 1);
-}
-
-} // namespace
-
 void TMain::mEditCopyClick(TObject*)
 {
     ClipTile = Current();
@@ -20,7 +11,7 @@ void TMain::mEditCopyClick(TObject*)
 void TMain::mEditPasteClick(TObject*)
 {
     Current() = ClipTile;
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mEditExportTileClick(TObject*)
@@ -47,7 +38,7 @@ void TMain::mEditImportTileClick(TObject*)
     // A failed read keeps the part of the file that came, so the tile is stored and repainted
     // before the report.
     Current() = read.Tile;
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
     if (read.Failure)
         throw *read.Failure;
 }

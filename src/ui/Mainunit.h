@@ -153,6 +153,8 @@ public:
     void pbTilePaint(TObject* Sender);
     // Marks tile pixels (X1, Y1)..(X2, Y2), corners inclusive, on canvas, preview and sheet.
     void InvalidateTileRect(SmallInt X1, SmallInt Y1, SmallInt X2, SmallInt Y2);
+    // Marks the whole current tile, as InvalidateTileRect over all its pixels.
+    void InvalidateWholeTile();
     // Marks the canvas cells the overlay at the cursor can cover.
     void InvalidateFootprint();
     void InvalidateCursorCell();
