@@ -19,10 +19,7 @@ void TMain::mEditExportTileClick(TObject*)
     if (!SaveDialog1->Execute())
         return;
     const std::string name = SaveDialog1->FileName;
-    const TWriteResult saved = WriteSingleTileFile(name, Current());
-    if (saved == TWriteResult::CannotCreate)
-        ShowMessage("Failed to save " + name);
-    ThrowIfFailed(saved);
+    ReportWriteResult(WriteSingleTileFile(name, Current()), "Failed to save " + name);
 }
 
 void TMain::mEditImportTileClick(TObject*)

@@ -15,10 +15,15 @@ void TMain::LoadTiles()
 
 void TMain::SaveTiles()
 {
-    const TWriteResult saved = WriteTilesFile(Filename, Tiles);
-    if (saved == TWriteResult::CannotCreate)
-        ShowMessage("Failed to create " + Filename);
-    ThrowIfFailed(saved);
+    ReportWriteResult(WriteTilesFile(Filename, Tiles), "Failed to create " + Filename);
+}
+
+void TMain::ReportWriteResult(const TWriteResult& result, const std::string& cannotCreate)
+{
+    if (result == TWriteResult::CannotCreate)
+        ShowMessage(cannotCreate);
+    if (result == TWriteResult::Failed)
+        throw EInOutError(IoCodeFromErrno(result.Errno), result.Errno);
 }
 
 void TMain::mFileClearClick(TObject*)

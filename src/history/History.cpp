@@ -276,6 +276,12 @@ bool OtherNamesAreKeptVersions(const std::string& file, const struct stat& st)
     return linked + 1 == st.st_nlink;
 }
 
+// The history's failure as the result of the write path.
+TWriteResult KeepingFailed(const EHistoryError& e)
+{
+    return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+}
+
 } // namespace
 
 THistoryLimits& HistoryLimits()
@@ -340,12 +346,12 @@ TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t
             keeping.Keep(event);
         } catch (const EHistoryError& e) {
             keeping.Ended(false);
-            return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+            return KeepingFailed(e);
         }
         keeping.Ended(true);
         return TWriteResult::Written;
     } catch (const EHistoryError& e) {
-        return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+        return KeepingFailed(e);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class TWriteResult;
+
 class TMain : public TForm
 {
 public:
@@ -103,6 +105,9 @@ public:
     // Tiles file and File menu: files/MainFileMenu.cpp
     void LoadTiles();
     void SaveTiles();
+    // A save's result as the window gives it: `cannotCreate` in a message box when the file could
+    // not be made, the I/O error report (EInOutError, thrown) when a later step failed.
+    void ReportWriteResult(const TWriteResult& result, const std::string& cannotCreate);
     void mFileClearClick(TObject* Sender);
     void mFileReloadClick(TObject* Sender);
     void mFileSaveClick(TObject* Sender);
