@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"ChunkyWithAMaskPlane", Ilbm(Bmhd(16, 16, 8, 1), {}, "PBM "),
                      "a PBM picture with a mask plane, which mvtiles does not read", true},
         TRefusalCase{"LargerThanTheLimit", Ilbm(Bmhd(65535, 65535, 4), {}),
-                     "picture is 65535 x 65535, larger than the largest picture mvtiles reads (16384 x 8192)"},
+                     "picture is 65535 x 65535, larger than the largest picture mvtiles reads "
+                     "(16384 x 8192)"},
         // Inside the limits, its pixels would take 128 MiB; its BODY holds one row.
         TRefusalCase{"LargestSizeWithOneRow",
                      Ilbm(Bmhd(16384, 8192, 1),
@@ -309,8 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "damaged LBM picture: a run in row 1 goes past the end of the row"}),
     CaseName());
 
-// The plane counts the library before this decoder wrote past its memory with, and the others
-// past eight, are refused from the header.
+// Plane counts of none and past eight (0, 9 to 25, 32, 255) are refused from the header, before a
+// decoder trusting them could write past its memory.
 TEST(LbmDecoder, RefusesMoreThanEightPlanes)
 {
     std::vector<unsigned> counts = {0, 255, 24, 32};
