@@ -33,7 +33,7 @@ template <int Colours> TRgba Coloured(int x, int y)
 
 TRgba Mono(int x, int y)
 {
-    // The last two columns are white, where a reader that drops the end of a row gave black.
+    // The last two columns are white, where a reader that drops the end of a row gives black.
     const bool black = (3 * x + 7 * y + (x / 5) * (y / 3)) % 5 < 2 && x < 184;
     return black ? TRgba{0, 0, 0, 255} : TRgba{255, 255, 255, 255};
 }
