@@ -1,7 +1,7 @@
 // What a call of mvtiles costs as a shell runs it, start to exit, beside /bin/true: info on a
 // tiles file, and frompng of a sheet as a BMP and as a PNG, each decoded by its own decoder.
-#include "files/TilesFile.h"
-#include "pictures/ImageFile.h"
+#include "files/TilesIO.h"
+#include "pictures/PngEncoder.h"
 #include "pictures/TileDrawing.h"
 
 #include <benchmark/benchmark.h>

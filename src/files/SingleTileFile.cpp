@@ -1,5 +1,5 @@
 // Single-tile files read and written through the file layer, with no window state.
-#include "files/SingleTile.h"
+#include "files/SingleTileFile.h"
 #include "files/TilesFormat.h"
 
 TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)
@@ -7,20 +7,22 @@ TWriteResult WriteSingleTileFile(const std::string& name, const TTile& tile)
     return WriteFileSafely(name, tile.data(), tile.size());
 }
 
-bool ReadSingleTileFile(const std::string& name, TTile& tile)
+TSingleTileRead ReadSingleTileFile(const std::string& name, const TTile& under)
 {
-    auto file = TFile::OpenForReading(name);
+    TSingleTileRead read;
+    auto file = TFile::OpenForUpdate(name);
     if (!file)
-        return false;
+        return read;
+    read.Opened = true;
     // Pixels the file does not reach keep their values, so the read starts from the tile.
-    TTile bytes = tile;
+    TTile bytes = under;
     try {
         file->ReadBlock(bytes.data(), bytes.size());
-    } catch (...) {
-        StoreTileBytes(bytes, tile);
-        throw;
+        file->Close();
+    } catch (const EInOutError& e) {
+        read.Failure.emplace(e);
     }
-    StoreTileBytes(bytes, tile);
-    file->Close();
-    return true;
+    read.Tile = under;
+    StoreTileBytes(bytes, read.Tile);
+    return read;
 }

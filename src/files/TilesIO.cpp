@@ -1,18 +1,18 @@
 // Whole tiles files read and written through the file layer, with no window state.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <algorithm>
 
-bool ReadTilesImage(const std::string& name, TTilesImage& image)
+std::optional<TTilesImage> ReadTilesImage(const std::string& name)
 {
-    image.fill(0);
-    auto file = TFile::OpenForReading(name);
+    auto file = TFile::OpenForUpdate(name);
     if (!file)
-        return false;
+        return std::nullopt;
+    TTilesImage image{};
     const auto size = std::clamp<std::int64_t>(file->Size(), 0, TilesFileMaxBytes);
     file->ReadBlock(image.data(), static_cast<std::size_t>(size));
     file->Close();
-    return true;
+    return image;
 }
 
 TWriteResult WriteTilesFile(const std::string& name, const TBank& bank)

@@ -102,7 +102,7 @@ std::optional<THistoryFolder> FindFileFolder(const THistoryFolder& root, const s
         // Made by this save, or by another one just now: either way, look again.
         MakeFileFolder(root, name, key);
     }
-    throw THistoryError("no free history folder for " + key, false, EEXIST);
+    throw EHistoryError("no free history folder for " + key, false, EEXIST);
 }
 
 std::vector<THistoryVersion> VersionsIn(const THistoryFolder& folder)
@@ -192,7 +192,7 @@ THeldFolder HoldFileFolder(const THistoryFolder& root, const std::string& key, i
         if (Names(folder.Fd.Get(), "lock", held.Lock.Get()) && InPlace(root, folder))
             return held;
     }
-    throw THistoryError("the history folder of " + key + " went away again and again", false,
+    throw EHistoryError("the history folder of " + key + " went away again and again", false,
                         EAGAIN);
 }
 
@@ -237,7 +237,7 @@ void RemoveFolderLeftAside(const THistoryFolder& root, const std::string& name)
     std::optional<THistoryFolder> folder;
     try {
         folder = OpenOwnFolder(root, name);
-    } catch (const THistoryError&) {
+    } catch (const EHistoryError&) {
         return; // not this user's: not touched
     }
     std::vector<std::string> names;

@@ -69,7 +69,7 @@ void CheckRoom(const THistoryFolder& folder, dev_t fileDevice, std::uint64_t siz
     const std::uint64_t need =
         Blocks(size, block) + (sameDisk ? Blocks(stillToWrite, block) : 0) + 2;
     if (disk.f_bavail < need)
-        throw THistoryError("too little room on the disk to keep a copy beside the save (" +
+        throw EHistoryError("too little room on the disk to keep a copy beside the save (" +
                                 std::to_string(disk.f_bavail * block / 1024) + " KiB free)",
                             false, ENOSPC);
 }
@@ -173,7 +173,7 @@ public:
         if (!replaced)
             return;
         if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
-            throw THistoryError(event.Target + " is too large to keep", false, EFBIG);
+            throw EHistoryError(event.Target + " is too large to keep", false, EFBIG);
         const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
         // An empty file holds nothing to take back; the same contents replace nothing.
         const auto* newBytes = static_cast<const std::uint8_t*>(event.Data);
@@ -189,7 +189,7 @@ public:
             return;
         try {
             SyncFolder(folder);
-        } catch (const THistoryError&) {
+        } catch (const EHistoryError&) {
             // The version is whole; only its name may not yet survive a power cut.
         }
     }
@@ -209,7 +209,7 @@ public:
         try {
             if (Disk)
                 RecordDisk(folder, *Disk);
-        } catch (const THistoryError&) {
+        } catch (const EHistoryError&) {
             // Without the record the folder is judged as an earlier build's.
         }
         if (Version.empty() || !replaced)
@@ -276,6 +276,12 @@ bool OtherNamesAreKeptVersions(const std::string& file, const struct stat& st)
     return linked + 1 == st.st_nlink;
 }
 
+// The history's failure as the result of the write path.
+TWriteResult KeepingFailed(const EHistoryError& e)
+{
+    return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+}
+
 } // namespace
 
 THistoryLimits& HistoryLimits()
@@ -338,14 +344,14 @@ TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t
         TKeeping keeping(event);
         try {
             keeping.Keep(event);
-        } catch (const THistoryError& e) {
+        } catch (const EHistoryError& e) {
             keeping.Ended(false);
-            return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+            return KeepingFailed(e);
         }
         keeping.Ended(true);
         return TWriteResult::Written;
-    } catch (const THistoryError& e) {
-        return TWriteResult(TWriteResult::Failed, e.Errno, e.what());
+    } catch (const EHistoryError& e) {
+        return KeepingFailed(e);
     }
 }
 
@@ -378,7 +384,7 @@ std::optional<std::vector<std::uint8_t>> ReadVersion(const THistoryVersion& vers
         if (!file)
             return std::nullopt;
         return ReadUpTo(file.Get(), HistoryLimits().MaxBytes);
-    } catch (const THistoryError&) {
+    } catch (const EHistoryError&) {
         return std::nullopt;
     }
 }
@@ -402,7 +408,7 @@ TReplaceHook HistoryHook(std::function<void(const std::string& file, const std::
         try {
             keeping = std::make_unique<TKeeping>(event);
             keeping->Keep(event);
-        } catch (const THistoryError& e) {
+        } catch (const EHistoryError& e) {
             tell(e.what(), e.Lasting);
         } catch (const std::exception& e) {
             tell(e.what(), false);

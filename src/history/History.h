@@ -53,14 +53,14 @@ bool HistoryEnabled();
 std::string HistoryRoot();
 // The file's absolute path with links followed, by which its history is found. When the file
 // or its folders are gone: the real path of what is left, then the rest of the name as typed.
-// Throws THistoryError when the path cannot be followed for another reason.
+// Throws EHistoryError when the path cannot be followed for another reason.
 std::string HistoryKey(const std::string& file);
 
 // Keeps the file's current contents as its newest version, as a save about to write
 // `replacement` would: Written when done (or nothing needed keeping), else Failed with the
 // system's reason and what the history was doing.
 TWriteResult KeepVersion(const std::string& file, const std::vector<std::uint8_t>& replacement);
-// The file's kept versions, newest first. Throws THistoryError when the history cannot be
+// The file's kept versions, newest first. Throws EHistoryError when the history cannot be
 // trusted or read.
 std::vector<THistoryVersion> Versions(const std::string& file);
 // The contents of version n (1 = newest); nullopt when there is no such version.

@@ -153,7 +153,7 @@ void SweepAll(const THistoryFolder& root, TTimeStamp now, const std::string& cur
         std::optional<THistoryFolder> folder;
         try {
             folder = OpenOwnFolder(root, name);
-        } catch (const THistoryError&) {
+        } catch (const EHistoryError&) {
             continue; // not this user's: not touched
         }
         if (!folder)

@@ -31,7 +31,7 @@ bool Inside(const std::string& path, const std::string& folder)
 
 [[noreturn]] void NotOwn(const std::string& path, const std::string& why)
 {
-    throw THistoryError("the history is not used while " + path + " " + why +
+    throw EHistoryError("the history is not used while " + path + " " + why +
                             ": it lives only in folders of this user's alone",
                         true);
 }
@@ -97,7 +97,7 @@ std::optional<THistoryFolder> Step(const THistoryFolder& parent, const std::stri
 
 void FailErrno(const std::string& what, int err)
 {
-    throw THistoryError(what + ": " + std::strerror(err), false, err);
+    throw EHistoryError(what + ": " + std::strerror(err), false, err);
 }
 
 std::string HistoryRootPath()
@@ -118,7 +118,7 @@ std::optional<THistoryFolder> OpenHistoryRoot(bool make)
 {
     const std::string root = HistoryRootPath();
     if (root.empty())
-        throw THistoryError("no home folder for the history", true, ENOENT);
+        throw EHistoryError("no home folder for the history", true, ENOENT);
     const std::string home = HomeFolder();
     // Under the home, the walk starts at the home, which must be this user's own: the history
     // never makes a folder in someone else's home. Elsewhere it starts at the root folder.

@@ -13,10 +13,10 @@
 
 // Why the history could not be used. A lasting one (folders that are not this user's alone)
 // holds for every save of this run.
-class THistoryError : public std::runtime_error
+class EHistoryError : public std::runtime_error
 {
 public:
-    explicit THistoryError(const std::string& why, bool lasting = false, int err = EPERM)
+    explicit EHistoryError(const std::string& why, bool lasting = false, int err = EPERM)
         : std::runtime_error(why), Lasting(lasting), Errno(err)
     {}
     const bool Lasting;
@@ -35,7 +35,7 @@ struct THistoryFolder
 // $XDG_STATE_HOME/moravane/history, else ~/.local/state/moravane/history; "" with no home.
 std::string HistoryRootPath();
 // Opens the history's root folder, making what is missing when `make` is set (nullopt when it is
-// missing and `make` is not). Throws a lasting THistoryError when a folder on the way is another
+// missing and `make` is not). Throws a lasting EHistoryError when a folder on the way is another
 // user's, may be written by others, or is a link.
 std::optional<THistoryFolder> OpenHistoryRoot(bool make);
 

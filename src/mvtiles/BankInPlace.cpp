@@ -52,16 +52,15 @@ std::optional<std::vector<std::uint8_t>> ReadRegularBank(const std::string& name
     // Looked at before the open, so that no device is ever opened.
     if (FileSystem().Stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         RefuseKind(name, KindOf(st.st_mode), command);
-    int error = 0;
-    auto file = TFile::OpenRegular(name, &error);
-    if (!file && error == ENOENT)
+    TOpenResult opened = TFile::OpenRegular(name);
+    if (!opened.File && opened.Errno == ENOENT)
         return std::nullopt;
-    if (!file && error == ENXIO) // put in the file's place since the look
+    if (!opened.File && opened.Errno == ENXIO) // put in the file's place since the look
         RefuseKind(name, "not a regular file", command);
-    if (!file)
-        throw EInputError(name, std::string("cannot open: ") + std::strerror(error));
+    if (!opened.File)
+        throw EInputError(name, std::string("cannot open: ") + std::strerror(opened.Errno));
     try {
-        return file->ReadAll(TilesFileMaxBytes + 1);
+        return opened.File->ReadAll(TilesFileMaxBytes + 1);
     } catch (const EInOutError& e) {
         throw EInputError(name, "cannot read: " + SystemReason(e));
     }

@@ -2,9 +2,9 @@
 #include "mvtiles/CommandFiles.h"
 
 #include "core/Counts.h"
-#include "files/SingleTile.h"
-#include "files/TilesFile.h"
+#include "files/SingleTileFile.h"
 #include "files/TilesFormat.h"
+#include "files/TilesIO.h"
 #include "history/History.h"
 #include "mvtiles/CommandLine.h"
 
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 std::string InputName(const std::string& name)
 {
@@ -27,11 +28,11 @@ namespace {
 
 std::optional<TFile> OpenInput(const std::string& name)
 {
-    int error = 0;
-    auto file = name == "-" ? TFile::StandardInput(&error) : TFile::OpenReadOnly(name, &error);
-    if (!file)
-        throw EInputError(InputName(name), std::string("cannot open: ") + std::strerror(error));
-    return file;
+    TOpenResult opened = name == "-" ? TFile::StandardInput() : TFile::OpenReadOnly(name);
+    if (!opened.File)
+        throw EInputError(InputName(name),
+                          std::string("cannot open: ") + std::strerror(opened.Errno));
+    return std::move(opened.File);
 }
 
 std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& name)
@@ -45,7 +46,7 @@ std::optional<std::vector<std::uint8_t>> KeptVersionNamed(const std::string& nam
     try {
         if (number.size() < 7)
             bytes = ReadVersion(file, std::stoul(number));
-    } catch (const THistoryError& e) {
+    } catch (const EHistoryError& e) {
         throw EInputError(name, e.what());
     }
     if (!bytes)
@@ -74,7 +75,7 @@ std::string KeptVersionsHint(const std::string& file)
     std::size_t kept = 0;
     try {
         kept = Versions(file).size();
-    } catch (const THistoryError& e) {
+    } catch (const EHistoryError& e) {
         return std::string("(") + e.what() + ")";
     }
     return "(" + std::to_string(kept) + (kept == 1 ? " is" : " are") +

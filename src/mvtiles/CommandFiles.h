@@ -5,7 +5,8 @@
 #include "core/Refusal.h"
 #include "core/Tile.h"
 #include "mvtiles/CommandLine.h"
-#include "pictures/ImageFile.h"
+#include "pictures/PngEncoder.h"
+#include "pictures/TileDrawing.h"
 #include "system/FileIO.h"
 
 #include <cstdint>

@@ -37,7 +37,7 @@ template <class F> auto AboutFile(const std::string& file, F read)
 {
     try {
         return read();
-    } catch (const THistoryError& e) {
+    } catch (const EHistoryError& e) {
         throw EInputError(file, e.what());
     }
 }

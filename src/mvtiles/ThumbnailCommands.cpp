@@ -23,14 +23,13 @@ std::vector<std::uint8_t> ReadBankBytes(const std::string& name, std::size_t max
 {
     if (name == "-")
         return TInput(name).Read(maxBytes);
-    int error = 0;
-    auto file = TFile::OpenRegular(name, &error);
-    if (!file)
-        throw EInputError(name, error == ENXIO
+    TOpenResult opened = TFile::OpenRegular(name);
+    if (!opened.File)
+        throw EInputError(name, opened.Errno == ENXIO
                                     ? std::string("not a regular file")
-                                    : std::string("cannot open: ") + std::strerror(error));
+                                    : std::string("cannot open: ") + std::strerror(opened.Errno));
     try {
-        return file->ReadAll(maxBytes);
+        return opened.File->ReadAll(maxBytes);
     } catch (const EInOutError& e) {
         throw EInputError(name, "cannot read: " + SystemReason(e));
     }

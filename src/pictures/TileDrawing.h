@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/Tile.h"
-#include "pictures/ImageFile.h"
 #include "pictures/Palettes.h"
+#include "pictures/PngEncoder.h"
 
 #include <vector>
 

@@ -371,7 +371,7 @@ bool IsMarkedReadOnly(const std::string& name)
     return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
-std::optional<TFile> TFile::OpenForReading(const std::string& name)
+std::optional<TFile> TFile::OpenForUpdate(const std::string& name)
 {
     // Root may write anything, so the missing write bit is checked here, the same for every user.
     if (name.empty() || IsMarkedReadOnly(name))
@@ -382,7 +382,7 @@ std::optional<TFile> TFile::OpenForReading(const std::string& name)
     return TFile(fd);
 }
 
-std::optional<TFile> TFile::OpenRegular(const std::string& name, int* error)
+TOpenResult TFile::OpenRegular(const std::string& name)
 {
     const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     const int why = name.empty() ? ENOENT : errno;
@@ -391,45 +391,37 @@ std::optional<TFile> TFile::OpenRegular(const std::string& name, int* error)
     };
     const bool regular = fd >= 0 && FileSystem().Fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (!regular) {
-        if (error)
-            *error = fd < 0 ? why : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        const int error = fd < 0 ? why : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         if (fd >= 0)
             FileSystem().Close(fd);
-        return std::nullopt;
+        return {std::nullopt, error};
     }
-    return TFile(fd);
+    return {TFile(fd)};
 }
 
-std::optional<TFile> TFile::OpenReadOnly(const std::string& name, int* error)
+TOpenResult TFile::OpenReadOnly(const std::string& name)
 {
     const int fd = name.empty() ? -1 : FileSystem().Open(name, O_RDONLY, 0);
     const int why = name.empty() ? ENOENT : errno;
-    if (fd < 0) {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return {std::nullopt, why};
     struct stat st
     {
     };
     if (FileSystem().Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (error)
-            *error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         FileSystem().Close(fd);
-        return std::nullopt;
+        return {std::nullopt, error};
     }
-    return TFile(fd);
+    return {TFile(fd)};
 }
 
-std::optional<TFile> TFile::StandardInput(int* error)
+TOpenResult TFile::StandardInput()
 {
     const int fd = FileSystem().Fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        if (error)
-            *error = errno;
-        return std::nullopt;
-    }
-    return TFile(fd);
+    if (fd < 0)
+        return {std::nullopt, errno};
+    return {TFile(fd)};
 }
 
 TFile::TFile(TFile&& other) noexcept : fd(other.fd)

@@ -99,21 +99,24 @@ TFileSystem& FileSystem();
 // Replace the file system seam; nullptr restores the real one.
 void SetFileSystem(TFileSystem* fs);
 
-// A file opened for reading; closed on every path.
+struct TOpenResult;
+
+// An open file that is read from; closed on every path.
 class TFile
 {
 public:
-    // Opens with read and write access asked for, so a read-only file does not open.
-    static std::optional<TFile> OpenForReading(const std::string& name);
+    // Opens for reading and writing, so a file marked read-only, a folder or a missing file does
+    // not open.
+    static std::optional<TFile> OpenForUpdate(const std::string& name);
     // Opens for reading only, for input that is never written back. Reads wait for data, so a
     // pipe or a FIFO is read to its end (opening a FIFO waits for its writer). A folder does not
-    // open; the system's reason is in *error when asked.
-    static std::optional<TFile> OpenReadOnly(const std::string& name, int* error = nullptr);
+    // open (EISDIR).
+    static TOpenResult OpenReadOnly(const std::string& name);
     // Opens a regular file for reading only, never waiting: a pipe, device or folder put in its
     // place is refused (ENXIO, EISDIR) instead of opened.
-    static std::optional<TFile> OpenRegular(const std::string& name, int* error = nullptr);
+    static TOpenResult OpenRegular(const std::string& name);
     // Standard input, read as OpenReadOnly reads (a descriptor of its own, closed on its own).
-    static std::optional<TFile> StandardInput(int* error = nullptr);
+    static TOpenResult StandardInput();
     TFile(TFile&& other) noexcept;
     TFile& operator=(TFile&&) = delete;
     ~TFile();
@@ -130,6 +133,13 @@ public:
 private:
     explicit TFile(int fd) : fd(fd) {}
     int fd;
+};
+
+// The file an open gave, or the system's reason it gave none.
+struct TOpenResult
+{
+    std::optional<TFile> File;
+    int Errno = 0; // why there is no file; 0 when there is one
 };
 
 // An open descriptor, closed when it goes.

@@ -436,12 +436,6 @@ TWriteResult WriteReporting(const std::string& name, const void* data, std::size
 
 } // namespace
 
-void ThrowIfFailed(const TWriteResult& result)
-{
-    if (result == TWriteResult::Failed)
-        throw EInOutError(IoCodeFromErrno(result.Errno), result.Errno);
-}
-
 TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size)
 {
     return WriteReporting(name, data, size, TAudience::Usual);

@@ -11,11 +11,11 @@
 #include <utility>
 
 // What a write came to: the one result of the write path, from the safe writer and the history
-// up to mvtiles's messages; the editor turns it into the old run-time codes where its window
-// shows them. Written; CannotCreate when the file could not be made at all (read-only, folder
-// missing, a directory, a pipe with no reader), nothing changed; Failed when a later step failed
-// (a full disk, say). Errno is the system's reason (0 when written); Why, where given, says what
-// was being done.
+// up to the two programs, each turning it into its own words in one place (mvtiles's WriteOutput,
+// the editor's TMain::ReportWriteResult, with the old run-time codes). Written; CannotCreate when
+// the file could not be made at all (read-only, folder missing, a directory, a pipe with no
+// reader), nothing changed; Failed when a later step failed (a full disk, say). Errno is the
+// system's reason (0 when written); Why, where given, says what was being done.
 class TWriteResult
 {
 public:
@@ -45,10 +45,6 @@ public:
 // devices and pipes (never waiting for a pipe's reader). A failure before the rename leaves an
 // existing file as it was.
 TWriteResult WriteFileSafely(const std::string& name, const void* data, std::size_t size);
-
-// For the editor, whose window reports I/O errors by the old run-time codes: a Failed result as
-// that error, thrown; nothing for the others.
-void ThrowIfFailed(const TWriteResult& result);
 
 // The same write for files that are this user's alone: a new one gets mode 0600, and the
 // replace hook is not called.

@@ -1,4 +1,4 @@
-// The application object, the event dispatcher and the live input state.
+// The application object and the event dispatcher.
 #include "toolkit/Application.h"
 
 #include "toolkit/DisplayConnection.h"
@@ -6,7 +6,6 @@
 #include "toolkit/QtBridge.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <cstdlib>
@@ -95,35 +94,4 @@ void TApplication::FollowPointerOver(QWindow& window)
 void TApplication::SetInput(TInputState* i)
 {
     input = i ? i : &qtInput;
-}
-
-bool TQtInputState::KeyDown(int virtualKey)
-{
-    if (virtualKey == VK_SHIFT)
-        return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    return false;
-}
-
-TPoint TQtInputState::CursorPos()
-{
-    if (windowPointer)
-        return windowPointer->Position();
-    const QPoint p = QCursor::pos();
-    return TPoint{p.x(), p.y()};
-}
-
-void TQtInputState::FollowPointerOver(QWindow& window)
-{
-    if (QGuiApplication::platformName().startsWith("wayland"))
-        windowPointer = std::make_unique<TWindowPointer>(window);
-}
-
-std::int16_t GetKeyState(int virtualKey)
-{
-    return Application->Input().KeyDown(virtualKey) ? static_cast<std::int16_t>(0xFF80) : 0;
-}
-
-TPoint GetCursorPos()
-{
-    return Application->Input().CursorPos();
 }

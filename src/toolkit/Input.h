@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/Types.h"
+#include "toolkit/WindowPointer.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,27 +18,6 @@ public:
     virtual bool KeyDown(int virtualKey) = 0;
     // Pointer position in screen coordinates.
     virtual TPoint CursorPos() = 0;
-};
-
-// The pointer as one window sees it through its own events: outside, far from every window, from
-// the window's leave until its next enter; then the entry point and each point a pointer event
-// brings. An enter also counts as a move to the entry point, as an X server reports one, so that
-// the control under the pointer learns where it is before the pointer moves again.
-class TWindowPointer
-{
-public:
-    explicit TWindowPointer(QWindow& window);
-    ~TWindowPointer();
-    TWindowPointer(const TWindowPointer&) = delete;
-    TWindowPointer& operator=(const TWindowPointer&) = delete;
-
-    // In screen coordinates; outside while the window is gone too.
-    TPoint Position() const;
-
-    struct State; // shared with the watcher the window owns
-
-private:
-    std::shared_ptr<State> state;
 };
 
 // Reads the real keyboard and pointer through Qt.

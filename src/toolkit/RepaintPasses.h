@@ -25,24 +25,23 @@
 // waited, so that painting over it would wait. Held: kept back, to be marked as soon as the coming
 // pass is on the screen. The labels reach the passes through THeldCaption alone.
 //
-// What each step measured, with the latency benchmark (python3 bench/latency/run.py
-// build/bench-release 5 --only editor-brush --only editor-paint --only reference-drag, with
-// --editor for the build before), interleaved with the reference in one run; each figure is the
-// editor's median as a multiple of the reference's:
-// - Holding back only the part of an area that was sent, and repainting a far pixel while idle:
-//   whole areas held as soon as any of them was sent left a 16 x 16 brush's every footprint
-//   held, so the frame had no first pass. Brush drag warm 2.30x 2.11x 2.11x before, 1.64x 1.74x
-//   1.52x after; first 3.26x 2.71x 2.76x before, 2.22x 2.16x 1.53x after; Paint drag warm 1.13x
-//   1.14x 1.07x before, 1.00x 1.19x 1.05x after (three runs each).
+// What each choice is worth, from the latency benchmark (python3 bench/latency/run.py
+// build/bench-release 5 --only editor-brush --only editor-paint --only reference-drag): the
+// editor's median as a multiple of the reference's, interleaved with it in one run, with the
+// choice and without it (the choices listed above it made in both, those below it in neither):
+// - Holding only the part of an area that was sent, and repainting a far pixel while idle.
+//   Holding a whole area as soon as any of it was sent holds every footprint of a 16 x 16 brush,
+//   so the frame has no first pass. Brush drag warm 1.52x to 1.74x with, 2.11x to 2.30x without;
+//   first 1.53x to 2.22x with, 2.71x to 3.26x without; Paint drag warm 1.00x to 1.19x either way
+//   (three runs each).
 // - Holding what a pointer event marks off the paint box: a brush's footprint reaches over the
 //   bevel, the labels and the buttons beside the canvas, each a widget for Qt to paint in the
-//   first pass. Brush drag warm 1.63x 1.50x 1.57x before, 1.25x 1.24x 1.16x after; first 1.88x
-//   1.77x 1.73x before, 1.44x 1.64x 1.62x after; Paint drag warm 1.06x to 1.07x before, 1.03x
-//   to 1.10x after.
+//   first pass. Brush drag warm 1.16x to 1.25x with, 1.50x to 1.63x without; first 1.44x to 1.64x
+//   with, 1.73x to 1.88x without; Paint drag warm 1.03x to 1.10x either way.
 // - Holding the position label's new caption, and putting off its first picture: brush drag
-//   first 1.60x before (1.38x to 1.71x), 1.13x after (1.04x to 1.25x), medians of six runs;
-//   warm 1.24x before, 1.28x after, within noise. Holding the caption alone, without putting off
-//   its picture, left the first at 1.51x.
+//   first 1.13x with (1.04x to 1.25x), 1.60x without (1.38x to 1.71x), medians of six runs; warm
+//   1.24x to 1.28x either way, within noise. Holding the caption alone, without putting off its
+//   picture, leaves the first at 1.51x.
 #pragma once
 
 #include "toolkit/Types.h"

@@ -1,5 +1,5 @@
 // The pointer's position as a window's own enter, leave and pointer events tell it.
-#include "toolkit/Input.h"
+#include "toolkit/WindowPointer.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <string>
 
+class TWriteResult;
+
 class TMain : public TForm
 {
 public:
-    // Builds the controls (ui/Layout.cpp), then runs FormCreate.
+    // Builds the controls (ui/MainLayout.cpp), then runs FormCreate.
     TMain();
     ~TMain() override;
 
@@ -94,27 +96,30 @@ public:
     TTile ClipTile{};           // the copy buffer
     std::uint32_t RandSeed = 0; // state of the Randomize generator, never seeded
 
-    // Start-up and window commands: ui/Mainunit.cpp
+    // Start-up and window commands: ui/MainForm.cpp
     void FormCreate(TObject* Sender);
     void mHelpAboutClick(TObject* Sender);
     void mFileExitClick(TObject* Sender);
     void UpdateColorPanels();
 
-    // Tiles file and File menu: files/TilesFile.cpp
+    // Tiles file and File menu: files/MainFileMenu.cpp
     void LoadTiles();
     void SaveTiles();
+    // A save's result as the window gives it: `cannotCreate` in a message box when the file could
+    // not be made, the I/O error report (EInOutError, thrown) when a later step failed.
+    void ReportWriteResult(const TWriteResult& result, const std::string& cannotCreate);
     void mFileClearClick(TObject* Sender);
     void mFileReloadClick(TObject* Sender);
     void mFileSaveClick(TObject* Sender);
     void mFileSetFilenameClick(TObject* Sender);
 
-    // Single-tile files and the copy buffer: files/SingleTile.cpp
+    // Single-tile files and the copy buffer: files/MainEditMenu.cpp
     void mEditCopyClick(TObject* Sender);
     void mEditPasteClick(TObject* Sender);
     void mEditExportTileClick(TObject* Sender);
     void mEditImportTileClick(TObject* Sender);
 
-    // Canvas pointer handling and tools: tools/CanvasTools.cpp
+    // Canvas pointer handling and tools: tools/MainCanvasTools.cpp
     void pbTileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void pbTileMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void pbTileMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -125,10 +130,10 @@ public:
     // Writes a pixel of the current tile when (X, Y) lies inside it.
     void SetPixelClipped(SmallInt X, SmallInt Y, std::uint8_t Value);
 
-    // Flood fills: tools/FloodFill.cpp
+    // Flood fills: tools/MainFloodFill.cpp
     void FillAt(SmallInt X, SmallInt Y);
 
-    // Brush capture and stamping: tools/Brush.cpp
+    // Brush capture and stamping: tools/MainBrush.cpp
     void sbBrushMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // A press with the Brush tool: the selection drag begins.
     void StartBrushSelection();
@@ -137,7 +142,7 @@ public:
     // Stamps the brush with its centre cell on (X, Y); pixels outside the tile are dropped.
     void StampBrush(SmallInt X, SmallInt Y);
 
-    // Tile menu and number keys: transforms/TileTransforms.cpp
+    // Tile menu and number keys: transforms/MainTileMenu.cpp
     void FormKeyPress(TObject* Sender, char& Key);
     void ShiftTile(SmallInt dx, SmallInt dy);
     void mTileFillClick(TObject* Sender);
@@ -149,16 +154,18 @@ public:
     void mTileRotateClick(TObject* Sender);
     void mTileRandomizeClick(TObject* Sender);
 
-    // Canvas view, repaint regions and hover: views/CanvasView.cpp
+    // Canvas view, repaint regions and hover: views/MainCanvasView.cpp
     void pbTilePaint(TObject* Sender);
     // Marks tile pixels (X1, Y1)..(X2, Y2), corners inclusive, on canvas, preview and sheet.
     void InvalidateTileRect(SmallInt X1, SmallInt Y1, SmallInt X2, SmallInt Y2);
+    // Marks the whole current tile, as InvalidateTileRect over all its pixels.
+    void InvalidateWholeTile();
     // Marks the canvas cells the overlay at the cursor can cover.
     void InvalidateFootprint();
     void InvalidateCursorCell();
     void Timer1Timer(TObject* Sender);
 
-    // Sheet, preview, tile selection and colour panels: views/SheetView.cpp
+    // Sheet, preview, tile selection and colour panels: views/MainSheetView.cpp
     void pbAllPaint(TObject* Sender);
     void pbPreviewPaint(TObject* Sender);
     void pbAllMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

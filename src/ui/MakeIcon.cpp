@@ -1,4 +1,5 @@
 // Build step: writes the icon as a PNG for the desktop entry.
+#include "pictures/PngEncoder.h"
 #include "system/SafeWrite.h"
 #include "ui/AppIcon.h"
 

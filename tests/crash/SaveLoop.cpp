@@ -1,7 +1,7 @@
 // A real editor window that saves its tiles file over and over, alternating two banks and keeping
 // each replaced version, until it is killed. With --expect A|B FILE it writes what a save of that
 // bank puts in a file.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "history/History.h"
 #include "ui/Mainunit.h"
 

@@ -1,6 +1,6 @@
 # mvtiles asked for the history of a file by a relative name from a folder removed under it: the
-# file's real path cannot be found, so it says so in one line and fails, where it once looked up
-# the bare name and answered "no versions kept".
+# file's real path cannot be found, so it says so in one line and fails, rather than looking up
+# the bare name and answering "no versions kept".
 source "$(dirname "$0")/lib.sh" "$1"
 mvtiles="$(dirname "$E2E_APP")/mvtiles"
 [ -x "$mvtiles" ] || e2e_fail "no mvtiles beside the editor"

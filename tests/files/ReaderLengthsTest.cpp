@@ -1,7 +1,7 @@
 // Both file readers over every length from 20000 bytes down to none, with random content.
 #include "EditorFixture.h"
-#include "files/SingleTile.h"
-#include "files/TilesFile.h"
+#include "files/SingleTileFile.h"
+#include "files/TilesIO.h"
 
 #include <random>
 #include <unistd.h>
@@ -20,22 +20,22 @@ TEST_F(EditorTest, EveryLengthReadsAsItsPrefix)
         start[i] = static_cast<std::uint8_t>(i % 4);
     for (std::size_t length = Longest + 1; length-- > 0;) {
         ASSERT_EQ(truncate("any", static_cast<off_t>(length)), 0);
-        TTilesImage image;
-        ASSERT_TRUE(ReadTilesImage("any", image));
+        const std::optional<TTilesImage> image = ReadTilesImage("any");
+        ASSERT_TRUE(image);
         for (std::size_t i = 0; i < TilesFileMaxBytes; ++i)
-            ASSERT_EQ(image[i], i < length ? content[i] : 0) << "length " << length << " at " << i;
+            ASSERT_EQ((*image)[i], i < length ? content[i] : 0)
+                << "length " << length << " at " << i;
 
-        TTile tile = start;
+        const TSingleTileRead read = ReadSingleTileFile("any", start);
+        ASSERT_TRUE(read.Opened);
         bool reportedShort = false;
-        try {
-            ASSERT_TRUE(ReadSingleTileFile("any", tile));
-        } catch (const EInOutError& e) {
-            ASSERT_EQ(e.ErrorCode, ioReadBeyondEnd);
+        if (read.Failure) {
+            ASSERT_EQ(read.Failure->ErrorCode, ioReadBeyondEnd);
             reportedShort = true;
         }
         ASSERT_EQ(reportedShort, length < TilePixels) << "length " << length;
         for (std::size_t i = 0; i < TilePixels; ++i)
-            ASSERT_EQ(tile[i], i < length ? (content[i] & 3) : start[i])
+            ASSERT_EQ(read.Tile[i], i < length ? (content[i] & 3) : start[i])
                 << "length " << length << " at " << i;
     }
 }

@@ -1,6 +1,6 @@
 // Edit menu: the copy buffer, and single-tile files with their byte layout, lengths and faults.
-#include "files/SingleTile.h"
 #include "TileCommandSupport.h"
+#include "files/SingleTileFile.h"
 
 #include <sys/stat.h>
 
@@ -473,9 +473,10 @@ TEST(SingleTileFile, WriteThenReadGivesTheTileBack)
     const std::string name = std::string(pattern) + "/t.mrv";
     const TTile tile = PatternTile(11);
     ASSERT_EQ(WriteSingleTileFile(name, tile), TWriteResult::Written);
-    TTile back = FilledTile(3);
-    EXPECT_TRUE(ReadSingleTileFile(name, back));
-    EXPECT_TRUE(SameTile(tile, back));
-    EXPECT_FALSE(ReadSingleTileFile(name + ".missing", back));
+    const TSingleTileRead back = ReadSingleTileFile(name, FilledTile(3));
+    EXPECT_TRUE(back.Opened);
+    EXPECT_FALSE(back.Failure);
+    EXPECT_TRUE(SameTile(tile, back.Tile));
+    EXPECT_FALSE(ReadSingleTileFile(name + ".missing", back.Tile).Opened);
     std::filesystem::remove_all(pattern);
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: any file imports as palette values; a short one keeps the pixels it does
 // not reach and reports reading beyond its end.
-#include "files/SingleTile.h"
+#include "files/SingleTileFile.h"
 
 #include "ScratchFile.h"
 
@@ -9,16 +9,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     WriteScratch(data, size);
-    TTile tile;
+    TTile before;
     for (int i = 0; i < TilePixels; ++i)
-        tile[i] = static_cast<std::uint8_t>(i % 4);
-    const TTile before = tile;
+        before[i] = static_cast<std::uint8_t>(i % 4);
+    const TSingleTileRead read = ReadSingleTileFile(ScratchFile(), before);
+    if (!read.Opened)
+        std::abort();
     bool shortRead = false;
-    try {
-        if (!ReadSingleTileFile(ScratchFile(), tile))
-            std::abort();
-    } catch (const EInOutError& e) {
-        if (e.ErrorCode != ioReadBeyondEnd || size >= TilePixels)
+    if (read.Failure) {
+        if (read.Failure->ErrorCode != ioReadBeyondEnd || size >= TilePixels)
             std::abort();
         shortRead = true;
     }
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (std::size_t i = 0; i < TilePixels; ++i) {
         const std::uint8_t expected = i < size ? data[i] & 3 : before[i];
-        if (tile[i] != expected)
+        if (read.Tile[i] != expected)
             std::abort();
     }
     return 0;

@@ -1,6 +1,6 @@
 // libFuzzer target: any file loads as a bank of palette values that packs back to the file's
 // first 8192 bytes, and saves a whole number of records.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include "ScratchFile.h"
 
@@ -9,9 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     WriteScratch(data, size);
-    TTilesImage image;
-    if (!ReadTilesImage(ScratchFile(), image))
+    const std::optional<TTilesImage> read = ReadTilesImage(ScratchFile());
+    if (!read)
         std::abort();
+    const TTilesImage& image = *read;
     TBank bank;
     UnpackBank(image, bank);
     for (const TTile& tile : bank)

@@ -132,8 +132,8 @@ const TDiskCase DiskCases[] = {
      [](const std::string& disk) { return std::filesystem::remove(disk + "/proj/t.cga"); }, true},
     {"FolderRemoved",
      [](const std::string& disk) { return std::filesystem::remove_all(disk + "/proj") > 0; }, true},
-    // A folder made before the record was kept goes by whether the file is there, until its
-    // next save.
+    // A folder made without the record (an earlier build's) goes by whether the file is there,
+    // until its next save.
     {"UnmountedEarlierBuild", [](const std::string& disk) { return ::umount(disk.c_str()) == 0; },
      true, true},
 };

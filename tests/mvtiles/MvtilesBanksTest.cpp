@@ -2,7 +2,7 @@
 // bank k the map numbers 128 k + t, in cells of one byte or (--cell 2) two; and what a map says
 // of cells past its banks' tiles.
 #include "MvtilesFixture.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "was written (--bank BANK3 takes the rest)"}),
     CaseName());
 
-// The first bank alone, read-only: the map used to be written before the bank was refused.
+// The first bank alone, read-only: the bank is refused before the map is written, so no map is
+// left.
 TEST_F(MvtilesBanks, BankThatMayNotBeWrittenLeavesTheMapUnwritten)
 {
     WriteBank("a.cga", NumberedBank(0, 10), 10);

@@ -4,8 +4,8 @@
 #include "EditorFixture.h"
 #include "files/TilesFormat.h"
 #include "mvtiles/Commands.h"
-#include "pictures/ImageFile.h"
 #include "pictures/PngDecoder.h"
+#include "pictures/PngEncoder.h"
 
 #include <sstream>
 

@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--name", "bank"},
                     "bank is only declared here, with no numbers; read the file that defines "
                     "it instead"},
-        // The faults of the reader before: a message cut at a NUL, bytes that a terminal
-        // obeys, a negative size taken as none, a count of one in the plural.
+        // A message goes on past a NUL, bytes that a terminal obeys are shown escaped, a negative
+        // size is refused and a count of one is singular.
         SourceError{"NulByteInAList",
                     std::string("unsigned char s[] = {1, \0, 2};", 30),
                     {"--rows", "1"},

@@ -1,7 +1,7 @@
 // mvtiles's steps from the bank to a game: source for the compiler and the assembler, the CGA's
 // palettes, pictures cut into tiles and a map, and the map drawn again.
 #include "MvtilesFixture.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "pictures/TileDrawing.h"
 
 #include <cstdlib>

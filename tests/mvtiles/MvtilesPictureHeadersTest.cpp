@@ -1,8 +1,9 @@
 // Pictures whose headers leave something out: PCX files of the CGA's days with no colours in
-// their palette, and GIFs whose first frame covers only part of their screen. Each was once read
-// with no word as something else (every pixel black, or the frame moved to the top left).
+// their palette, and GIFs whose first frame covers only part of their screen. Each reads as it
+// shows, not as something else with no word (every pixel black, or the frame moved to the top
+// left).
 #include "PictureFixtures.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // mvtiles reading the pictures other programs save: every format of the field through the
 // picture module, BSAVE screens in and out, transparency, near colours and odd sizes.
 #include "PictureFixtures.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <fstream>
 
@@ -86,8 +86,8 @@ TEST_F(MvtilesPictures, EveryReadingCommandTakesThemWhateverTheName)
     EXPECT_EQ(ReadBytes("cells.map"), (std::vector<std::uint8_t>{0, 1}));
 }
 
-// Transparent pixels were once read by the colour hidden under them, with no word; now they
-// need --transparent C, and partly transparent ones are refused whatever the options.
+// Transparent pixels are never read by the colour hidden under them: they need --transparent C,
+// and partly transparent ones are refused whatever the options.
 struct TransparencyCase
 {
     const char* Name;
@@ -335,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "screen dump without a header needs --format bsave)"}),
     CaseName());
 
-// A PCX row of ten pixels of colour 3 keeps its last two: the tile's first row is ff ff f0 00,
-// where the library once gave ff ff 00 00 for one bit a pixel.
+// A PCX row of ten pixels of colour 3 keeps its last two, which lie in a byte of their own at one
+// bit a pixel and at two: the tile's first row is ff ff f0 00, not ff ff 00 00.
 TEST_F(MvtilesPictures, PcxRowsThatDoNotFillWholeBytesKeepTheirLastPixels)
 {
     for (const auto& [bits, lineBytes, palette, data] :

@@ -1,7 +1,7 @@
 // mvtiles and BSAVE screens, the CGA's video memory as BASIC and DOS paint programs save it, and
 // pictures of any size: padding, and sheets of fewer rows.
 #include "PictureFixtures.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "mvtiles/CommandFiles.h"
 
 #include <cstdio>

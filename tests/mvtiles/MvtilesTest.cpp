@@ -1,6 +1,6 @@
 // mvtiles run in-process: pictures to tiles and back, bad pictures, info, usage.
 #include "MvtilesFixture.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "pictures/TileDrawing.h"
 
 #include <QImage>

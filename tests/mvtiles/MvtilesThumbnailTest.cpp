@@ -1,7 +1,7 @@
 // mvtiles thumbnail: the sheet at the largest whole scale that fits SIZE x SIZE, or squeezed by
 // area below 256; anything the editor would not have written gives exit 1 and no picture.
 #include "MvtilesFixture.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Picture fixtures made by other programs, and the reference BSAVE writer.
 #include "PictureFixtures.h"
 
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -310,8 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "damaged LBM picture: a run in row 1 goes past the end of the row"}),
     CaseName());
 
-// The plane counts the library before this decoder wrote past its memory with, and the others
-// past eight, are refused from the header.
+// Plane counts of none and past eight (0, 9 to 25, 32, 255) are refused from the header, before a
+// decoder trusting them could write past its memory.
 TEST(LbmDecoder, RefusesMoreThanEightPlanes)
 {
     std::vector<unsigned> counts = {0, 255, 24, 32};

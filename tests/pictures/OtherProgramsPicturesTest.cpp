@@ -33,7 +33,7 @@ template <int Colours> TRgba Coloured(int x, int y)
 
 TRgba Mono(int x, int y)
 {
-    // The last two columns are white, where a reader that drops the end of a row gave black.
+    // The last two columns are white, where a reader that drops the end of a row gives black.
     const bool black = (3 * x + 7 * y + (x / 5) * (y / 3)) % 5 < 2 && x < 184;
     return black ? TRgba{0, 0, 0, 255} : TRgba{255, 255, 255, 255};
 }
@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OtherProgramsPicture,
     ::testing::Values(
         TFileCase{"PcxOneBit", "pcx-1bit.pcx", Coloured<2>, 37, 11},
-        // The real picture whose last two columns a reader once lost: 94 pixels.
+        // A real picture whose rows end two pixels into a byte: its last two columns, 94 pixels,
+        // are read from that byte.
         TFileCase{"PcxOneBitOf186Columns", "pcx-mono-186x47.pcx", Mono, 186, 47},
         TFileCase{"PcxTwoBits", "pcx-2bit.pcx", Coloured<4>, 37, 11},
         TFileCase{"PcxFourPlanes", "pcx-4planes.pcx", Coloured<16>, 37, 11},

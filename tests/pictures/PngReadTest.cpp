@@ -2,8 +2,8 @@
 // another stream, damaged or missing chunks) is neither inflated nor able to spoil the picture.
 #include "CaseName.h"
 #include "PngChunks.h"
-#include "pictures/ImageFile.h"
 #include "pictures/PngDecoder.h"
+#include "pictures/PngEncoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

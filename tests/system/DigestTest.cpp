@@ -48,7 +48,8 @@ TEST(Digest, GivesTheStandardsExamplesAndAHistoryFoldersName)
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-    // The history folder of /home/u/tiles.cga is named after this, as it was before.
+    // The history folder of /home/u/tiles.cga is named after this, so that every build finds the
+    // folders the others made.
     EXPECT_EQ(Sha256Hex("/home/u/tiles.cga"),
               "c97734e3c56f18f9360fb55719eaf5438051b36f985e78dca69e67b495e839f7");
 }

@@ -50,23 +50,23 @@ TEST_F(FileLayer, NewFileGetsOrdinaryPermissions)
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST_F(FileLayer, OpeningForReadingRefusesWhatCannotBeWritten)
+TEST_F(FileLayer, OpeningForUpdateRefusesWhatCannotBeWritten)
 {
     std::filesystem::create_directory("folder");
     WriteBytes("locked", {1});
     ASSERT_EQ(chmod("locked", 0400), 0);
     WriteBytes("open", {1});
-    EXPECT_FALSE(TFile::OpenForReading("folder"));
-    EXPECT_FALSE(TFile::OpenForReading("locked"));
-    EXPECT_FALSE(TFile::OpenForReading("missing"));
-    EXPECT_FALSE(TFile::OpenForReading(""));
-    EXPECT_TRUE(TFile::OpenForReading("open"));
+    EXPECT_FALSE(TFile::OpenForUpdate("folder"));
+    EXPECT_FALSE(TFile::OpenForUpdate("locked"));
+    EXPECT_FALSE(TFile::OpenForUpdate("missing"));
+    EXPECT_FALSE(TFile::OpenForUpdate(""));
+    EXPECT_TRUE(TFile::OpenForUpdate("open"));
 }
 
 TEST_F(FileLayer, ShortReadKeepsWhatCameAndSaysReadBeyondEnd)
 {
     WriteBytes("three", {7, 8, 9});
-    auto file = TFile::OpenForReading("three");
+    auto file = TFile::OpenForUpdate("three");
     ASSERT_TRUE(file);
     std::uint8_t buf[5] = {0, 0, 0, 0, 0};
     try {
@@ -91,7 +91,7 @@ TEST_F(FileLayer, EveryDescriptorOpenedIsClosedOnEveryPath)
             files.Calls.clear();
             files.Armed = FaultyFileSystem::Fault{failing, occurrence, EIO};
             {
-                auto file = TFile::OpenForReading("tiles.cga");
+                auto file = TFile::OpenForUpdate("tiles.cga");
                 ASSERT_TRUE(file);
                 std::uint8_t buf[64];
                 try {

@@ -25,12 +25,9 @@ const std::vector<std::uint8_t> NewBytes(64, 0xE4);
 class SafeWrite : public EditorTest
 {
 protected:
-    TWriteResult Save(const std::string& name, int* error = nullptr)
+    TWriteResult Save(const std::string& name)
     {
-        const TWriteResult result = WriteFileSafely(name, NewBytes.data(), NewBytes.size());
-        if (error)
-            *error = result.Errno;
-        return result;
+        return WriteFileSafely(name, NewBytes.data(), NewBytes.size());
     }
 
     ino_t Inode(const std::string& name)
@@ -192,17 +189,17 @@ TEST_F(SafeWrite, FailuresInPlaceAreReported)
     }
     // The open that writes in place, after the look at the file.
     files.Armed = FaultyFileSystem::Fault{"Openat", 2, EACCES};
-    int error = 0;
-    EXPECT_EQ(Save("tiles.cga", &error), TWriteResult::CannotCreate);
-    EXPECT_EQ(error, EACCES);
+    const TWriteResult saved = Save("tiles.cga");
+    EXPECT_EQ(saved, TWriteResult::CannotCreate);
+    EXPECT_EQ(saved.Errno, EACCES);
 }
 
 TEST_F(SafeWrite, PipeWithoutReaderIsRefusedAtOnceAndOneWithAReaderGetsTheBytes)
 {
     ASSERT_EQ(mkfifo("pipe.cga", 0644), 0);
-    int error = 0;
-    EXPECT_EQ(Save("pipe.cga", &error), TWriteResult::CannotCreate);
-    EXPECT_EQ(error, ENXIO);
+    const TWriteResult saved = Save("pipe.cga");
+    EXPECT_EQ(saved, TWriteResult::CannotCreate);
+    EXPECT_EQ(saved.Errno, ENXIO);
 
     const int reader = open("pipe.cga", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -267,9 +264,9 @@ TEST_F(SafeWrite, SocketIsRefusedAndStaysASocket)
     addr.sun_family = AF_UNIX;
     std::strcpy(addr.sun_path, "socket.cga");
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    int error = 0;
-    EXPECT_EQ(Save("socket.cga", &error), TWriteResult::CannotCreate);
-    EXPECT_EQ(error, ENXIO);
+    const TWriteResult saved = Save("socket.cga");
+    EXPECT_EQ(saved, TWriteResult::CannotCreate);
+    EXPECT_EQ(saved.Errno, ENXIO);
     close(sock);
     struct stat st
     {

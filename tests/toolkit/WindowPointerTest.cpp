@@ -1,7 +1,7 @@
 // The pointer as a window's own events tell it, as the layer takes it on Wayland: outside from a
 // leave to the next enter, the entry point on enter, and an enter that reaches the control under
 // it as a move, before the pointer moves again.
-#include "toolkit/Input.h"
+#include "toolkit/WindowPointer.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>

@@ -2,7 +2,7 @@
 // during drags, releases of other buttons, moves far outside. The bank must keep only palette
 // values, the state its ranges, and a final Save must write exactly the bank.
 #include "ToolsTestSupport.h"
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 
 #include <QApplication>
 #include <random>
@@ -119,9 +119,9 @@ TEST_F(PointerStorm, LeavesAValidBankThatSavesExactly)
     dialogs.Log.clear();
     main.mFileSave->Click();
     EXPECT_TRUE(dialogs.Log.empty());
-    TTilesImage image;
-    ASSERT_TRUE(ReadTilesImage("tiles.cga", image));
+    const std::optional<TTilesImage> image = ReadTilesImage("tiles.cga");
+    ASSERT_TRUE(image);
     TBank saved;
-    UnpackBank(image, saved);
+    UnpackBank(*image, saved);
     EXPECT_TRUE(saved == bank);
 }

@@ -87,6 +87,11 @@ void TMain::InvalidateTileRect(SmallInt X1, SmallInt Y1, SmallInt X2, SmallInt Y
     InvalidateRect(TRect{sl + X1, st + Y1, sl + X2 + 1, st + Y2 + 1});
 }
 
+void TMain::InvalidateWholeTile()
+{
+    InvalidateTileRect(0, 0, TileSize - 1, TileSize - 1);
+}
+
 void TMain::InvalidateFootprint()
 {
     const int left = Span(CursorX - BrushWidth / 2, CellSize, pbTile->Left());

@@ -3,15 +3,6 @@
 #include "transforms/TileOps.h"
 #include "ui/Mainunit.h"
 
-namespace {
-
-void InvalidateWholeTile(TMain& main)
-{
-    main.InvalidateTileRect(0, 0, TileSize - 1, TileSize - 1);
-}
-
-} // namespace
-
 void TMain::FormKeyPress(TObject*, char& Key)
 {
     // The key is only looked at: the focused control still receives it.
@@ -42,7 +33,7 @@ void TMain::FormKeyPress(TObject*, char& Key)
 void TMain::ShiftTile(SmallInt dx, SmallInt dy)
 {
     Current() = Shifted(Current(), dx, dy);
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileFillClick(TObject*)
@@ -50,47 +41,47 @@ void TMain::mTileFillClick(TObject*)
     const auto color = FillColorFromAnswer(InputBox("Fill", "Color (0 to 3):", ""));
     if (color)
         Fill(Current(), *color);
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileFlipHorizontal1Click(TObject*)
 {
     Current() = FlippedHorizontally(Current());
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileFlipVertical1Click(TObject*)
 {
     Current() = FlippedVertically(Current());
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileInvertClick(TObject*)
 {
     Invert(Current());
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileChangeClick(TObject*)
 {
     ChangeColor(Current(), static_cast<std::uint8_t>(LColor), static_cast<std::uint8_t>(RColor));
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileOffsetClick(TObject*)
 {
     Current() = Offset(Current());
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileRotateClick(TObject*)
 {
     Current() = Rotated(Current());
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }
 
 void TMain::mTileRandomizeClick(TObject*)
 {
     Randomize(Current(), RandSeed);
-    InvalidateWholeTile(*this);
+    InvalidateWholeTile();
 }

@@ -1,6 +1,6 @@
 // PNG encoding through libpng, which writes two bits a pixel and reports through our own
 // handlers rather than on standard error.
-#include "pictures/ImageFile.h"
+#include "pictures/PngEncoder.h"
 
 #include <algorithm>
 #include <bit>

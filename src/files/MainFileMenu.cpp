@@ -1,5 +1,5 @@
 // LoadTiles, SaveTiles and the File menu.
-#include "files/TilesFile.h"
+#include "files/TilesIO.h"
 #include "ui/Mainunit.h"
 
 namespace {
@@ -9,17 +9,21 @@ const char* const DefaultTilesFile = "tiles.cga";
 // The bank is replaced only after the whole read and the close succeeded.
 void TMain::LoadTiles()
 {
-    TTilesImage image;
-    if (ReadTilesImage(Filename, image))
-        UnpackBank(image, Tiles);
+    if (const auto image = ReadTilesImage(Filename))
+        UnpackBank(*image, Tiles);
 }
 
 void TMain::SaveTiles()
 {
-    const TWriteResult saved = WriteTilesFile(Filename, Tiles);
-    if (saved == TWriteResult::CannotCreate)
-        ShowMessage("Failed to create " + Filename);
-    ThrowIfFailed(saved);
+    ReportWriteResult(WriteTilesFile(Filename, Tiles), "Failed to create " + Filename);
+}
+
+void TMain::ReportWriteResult(const TWriteResult& result, const std::string& cannotCreate)
+{
+    if (result == TWriteResult::CannotCreate)
+        ShowMessage(cannotCreate);
+    if (result == TWriteResult::Failed)
+        throw EInOutError(IoCodeFromErrno(result.Errno), result.Errno);
 }
 
 void TMain::mFileClearClick(TObject*)

@@ -57,7 +57,7 @@ void TMain::pbTileMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
     if (Drawing) {
         Drawing = false;
-        InvalidateTileRect(0, 0, LastCell, LastCell);
+        InvalidateWholeTile();
     }
     if (Selecting)
         EndBrushSelection();
