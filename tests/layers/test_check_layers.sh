@@ -11,19 +11,36 @@ check() { python3 "$here/scripts/check-layers" "$work/src"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 check >/dev/null || fail "the sources as they are do not pass: $(check)"
 
-# FILE (under src/), what it includes as written, and the line the check must print.
+# FILE (under src/), what it includes as written, and the line the check must print. A file that
+# exists gets the include at its end, among what it already includes (the files an earlier check
+# passed over: toolkit/Label.cpp with TMain's own header beside it), and is put back afterwards;
+# any other file holds the include alone and is removed.
 while IFS='|' read -r file include line; do
     [ -n "$file" ] || continue
-    mkdir -p "$(dirname "$work/src/$file")"
-    printf '#include %s\n' "$include" >"$work/src/$file"
+    target="$work/src/$file"
+    if [ -e "$target" ]; then
+        cp "$target" "$work/kept"
+        printf '#include %s\n' "$include" >>"$target"
+        undo() { mv "$work/kept" "$target"; }
+    else
+        mkdir -p "$(dirname "$target")"
+        printf '#include %s\n' "$include" >"$target"
+        undo() { rm "$target"; }
+    fi
     if out=$(check); then
-        rm "$work/src/$file"
+        undo
         fail "$file including $include passed"
     fi
+    undo
     [ "$out" = "$line" ] || fail "$file including $include: expected '$line', got '$out'"
-    rm "$work/src/$file"
     [ -z "$(find "$work/src" -type d -empty)" ] || find "$work/src" -type d -empty -delete
 done <<'CASES'
+toolkit/Label.cpp|"ui/Mainunit.h"|src/toolkit/Label.cpp: the toolkit layer includes ui/Mainunit.h, of the editor layer
+mvtiles/Commands.cpp|"ui/Mainunit.h"|src/mvtiles/Commands.cpp: the mvtiles layer includes ui/Mainunit.h, of the editor layer
+system/FileIO.cpp|"ui/Mainunit.h"|src/system/FileIO.cpp: the system layer includes ui/Mainunit.h, of the editor layer
+core/Image.cpp|<system/FileIO.h>|src/core/Image.cpp: the core layer includes system/FileIO.h, of the system layer
+core/Image.cpp|<unistd.h>|src/core/Image.cpp: the core layer includes <unistd.h>, not of the C++ standard library
+views/MainSheetView.cpp|"mvtiles/PictureOptions.h"|src/views/MainSheetView.cpp: the editor layer includes mvtiles/PictureOptions.h, of the mvtiles layer
 toolkit/Planted.cpp|"ui/Mainunit.h"|src/toolkit/Planted.cpp: the toolkit layer includes ui/Mainunit.h, of the editor layer
 mvtiles/Planted.cpp|"ui/Mainunit.h"|src/mvtiles/Planted.cpp: the mvtiles layer includes ui/Mainunit.h, of the editor layer
 system/Planted.cpp|"ui/Mainunit.h"|src/system/Planted.cpp: the system layer includes ui/Mainunit.h, of the editor layer
