@@ -63,7 +63,7 @@ int NumberArgument(const std::string& owner, const std::string& what,
 
 TCommandLine::TCommandLine(const std::vector<std::string>& args, std::size_t first,
                            std::string command, std::vector<TOptionSpec> options)
-    : command(std::move(command)), specs(std::move(options))
+    : command(std::move(command)), rules(std::move(options))
 {
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -71,46 +71,46 @@ TCommandLine::TCommandLine(const std::vector<std::string>& args, std::size_t fir
             files.push_back(a);
             continue;
         }
-        const TOptionSpec& spec = Spec(a);
+        const TOptionSpec& rule = Rule(a);
         std::string value;
-        if (spec.Kind == TOptionSpec::OptionalNumber) {
+        if (rule.Kind == TOptionSpec::OptionalNumber) {
             if (i + 1 < args.size() && IsDigits(args[i + 1]))
                 value =
-                    std::to_string(NumberArgument(a, spec.Meaning, args[++i], spec.Low, spec.High));
-        } else if (spec.Kind != TOptionSpec::Flag) {
+                    std::to_string(NumberArgument(a, rule.Meaning, args[++i], rule.Low, rule.High));
+        } else if (rule.Kind != TOptionSpec::Flag) {
             const std::optional<std::string> text =
                 i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
-            if (spec.Kind == TOptionSpec::Number)
-                value = std::to_string(NumberArgument(a, spec.Meaning, text, spec.Low, spec.High));
+            if (rule.Kind == TOptionSpec::Number)
+                value = std::to_string(NumberArgument(a, rule.Meaning, text, rule.Low, rule.High));
             else if (!text)
-                throw EUsageError(a, "needs " + spec.Meaning);
-            else if (!spec.Choices.empty() && std::find(spec.Choices.begin(), spec.Choices.end(),
-                                                        *text) == spec.Choices.end())
+                throw EUsageError(a, "needs " + rule.Meaning);
+            else if (!rule.Choices.empty() && std::find(rule.Choices.begin(), rule.Choices.end(),
+                                                        *text) == rule.Choices.end())
                 throw EUsageError(a + " " + *text,
-                                  spec.Meaning + " must be " + Joined(spec.Choices, " or "));
+                                  rule.Meaning + " must be " + Joined(rule.Choices, " or "));
             else
                 value = *text;
         }
-        Add(spec, value);
+        Add(rule, value);
     }
 }
 
-void TCommandLine::Add(const TOptionSpec& spec, const std::string& value)
+void TCommandLine::Add(const TOptionSpec& rule, const std::string& value)
 {
-    if (!spec.Repeats && spec.Kind != TOptionSpec::Flag)
+    if (!rule.Repeats && rule.Kind != TOptionSpec::Flag)
         for (const auto& [option, text] : given)
-            if (option == spec.Name && text != value)
-                throw EUsageError(spec.Name, "given twice, as " + Quoted(text) + " and " +
+            if (option == rule.Name && text != value)
+                throw EUsageError(rule.Name, "given twice, as " + Quoted(text) + " and " +
                                                  Quoted(value) + "; it takes one " +
-                                                 (spec.Meaning.empty() ? "value" : spec.Meaning));
-    given.emplace_back(spec.Name, value);
+                                                 (rule.Meaning.empty() ? "value" : rule.Meaning));
+    given.emplace_back(rule.Name, value);
 }
 
-const TOptionSpec& TCommandLine::Spec(const std::string& name) const
+const TOptionSpec& TCommandLine::Rule(const std::string& name) const
 {
-    for (const TOptionSpec& spec : specs)
-        if (spec.Name == name)
-            return spec;
+    for (const TOptionSpec& rule : rules)
+        if (rule.Name == name)
+            return rule;
     throw EUsageError(name, "not an option of " + command);
 }
 

@@ -70,10 +70,10 @@ public:
     std::vector<std::string> Words(const std::string& name) const;
 
 private:
-    const TOptionSpec& Spec(const std::string& name) const;
-    void Add(const TOptionSpec& spec, const std::string& value);
+    const TOptionSpec& Rule(const std::string& name) const;
+    void Add(const TOptionSpec& rule, const std::string& value);
     std::string command;
-    std::vector<TOptionSpec> specs;
+    std::vector<TOptionSpec> rules;
     std::vector<std::string> files;
     std::vector<std::pair<std::string, std::string>> given; // option and value, in order
 };

@@ -72,12 +72,12 @@ public:
 private:
     void Declaration()
     {
-        TSpecifiers spec;
-        if (!Specifiers(spec, 0))
+        TSpecifiers specifiers;
+        if (!Specifiers(specifiers, 0))
             return SkipStatement();
         for (bool first = true;; first = false) {
             TDeclarator d;
-            if (!Declarator(spec, d, first))
+            if (!Declarator(specifiers, d, first))
                 return SkipStatement();
             if (d.Function) {
                 tokens.SkipGroup();
@@ -85,11 +85,11 @@ private:
                     SkipStatement();
                 return;
             }
-            if (spec.Typedef)
-                types.Define(d.Name, TypeOf(spec, d));
+            if (specifiers.Typedef)
+                types.Define(d.Name, TypeOf(specifiers, d));
             else if (tokens.Peek().Is('='))
-                Initializer(spec, d);
-            else if (spec.Extern && !d.Sizes.empty())
+                Initializer(specifiers, d);
+            else if (specifiers.Extern && !d.Sizes.empty())
                 sink.Declared(d.Name);
             if (tokens.Peek().Is(',')) {
                 tokens.Take();
@@ -105,7 +105,7 @@ private:
 
     // The words before the first declarator, the declarator's name last among them; false for
     // a statement that is no declaration read here.
-    bool Specifiers(TSpecifiers& spec, int nesting)
+    bool Specifiers(TSpecifiers& specifiers, int nesting)
     {
         while (tokens.Peek().Kind == TCToken::Word) {
             const std::string word(tokens.Take().Text);
@@ -113,38 +113,38 @@ private:
                 if (tokens.Peek().Is('('))
                     tokens.SkipGroup();
             } else if (word == "typedef") {
-                spec.Typedef = true;
+                specifiers.Typedef = true;
             } else if (word == "extern") {
-                spec.Extern = true;
+                specifiers.Extern = true;
             } else if (word == "struct" || word == "union" || word == "enum") {
-                Tagged(word, spec, nesting);
+                Tagged(word, specifiers, nesting);
             } else if (!IsQualifier(word)) {
-                spec.Words.push_back(word);
-                if (spec.Words.size() > MaxSpecifierWords)
+                specifiers.Words.push_back(word);
+                if (specifiers.Words.size() > MaxSpecifierWords)
                     return false;
             }
         }
         return true;
     }
 
-    void Tagged(const std::string& kind, TSpecifiers& spec, int nesting)
+    void Tagged(const std::string& kind, TSpecifiers& specifiers, int nesting)
     {
         std::string tag;
         if (tokens.Peek().Kind == TCToken::Word && !IsQualifier(std::string(tokens.Peek().Text)))
             tag = std::string(tokens.Take().Text);
-        spec.TaggedName = kind + (tag.empty() ? "" : " " + tag);
+        specifiers.TaggedName = kind + (tag.empty() ? "" : " " + tag);
         if (!tokens.Peek().Is('{')) {
-            spec.Tagged = types.Named(spec.TaggedName);
+            specifiers.Tagged = types.Named(specifiers.TaggedName);
             return;
         }
         if (kind == "enum") {
             tokens.SkipGroup();
-            spec.Tagged = types.Named(spec.TaggedName);
+            specifiers.Tagged = types.Named(specifiers.TaggedName);
         } else {
-            spec.Tagged = StructBody(kind, nesting + 1);
+            specifiers.Tagged = StructBody(kind, nesting + 1);
         }
         if (!tag.empty())
-            types.Define(spec.TaggedName, *spec.Tagged);
+            types.Define(specifiers.TaggedName, *specifiers.Tagged);
     }
 
     // The members of a struct, each an integer, an array of them or a struct of them.
@@ -159,8 +159,8 @@ private:
         std::vector<TCShapePtr> members;
         std::string why;
         while (!tokens.AtEnd() && !tokens.Peek().Is('}')) {
-            TSpecifiers spec;
-            const bool read = Specifiers(spec, nesting) && Members(spec, members, why);
+            TSpecifiers specifiers;
+            const bool read = Specifiers(specifiers, nesting) && Members(specifiers, members, why);
             if (!read && why.empty())
                 why = "whose members are not all integers";
             if (!read)
@@ -179,19 +179,19 @@ private:
 
     // The declarators of one member declaration, up to its ";"; false where one is no member
     // read here (a function, a bit-field).
-    bool Members(TSpecifiers& spec, std::vector<TCShapePtr>& members, std::string& why)
+    bool Members(TSpecifiers& specifiers, std::vector<TCShapePtr>& members, std::string& why)
     {
         for (bool first = true;; first = false) {
             TDeclarator d;
-            if (!Declarator(spec, d, first) || d.Function)
+            if (!Declarator(specifiers, d, first) || d.Function)
                 return false;
             if (tokens.Peek().Is(':')) {
                 why = why.empty() ? "whose member " + d.Name + " is a bit-field" : why;
                 return false;
             }
-            const TCType member = TypeOf(spec, d);
+            const TCType member = TypeOf(specifiers, d);
             if (!member.Shape() && why.empty())
-                why = "whose member " + d.Name + " is of " + member.Why(TypeName(spec, d));
+                why = "whose member " + d.Name + " is of " + member.Why(TypeName(specifiers, d));
             else if (members.size() == MaxMembers && why.empty())
                 why = "with more than " + std::to_string(MaxMembers) + " members";
             else if (member.Shape() && members.size() < MaxMembers)
@@ -207,7 +207,7 @@ private:
     }
 
     // The declarator's name, pointers and sizes; false when there is no name.
-    bool Declarator(TSpecifiers& spec, TDeclarator& d, bool first)
+    bool Declarator(TSpecifiers& specifiers, TDeclarator& d, bool first)
     {
         while (tokens.Peek().Is('*') || (d.Pointers > 0 && tokens.Peek().Kind == TCToken::Word &&
                                          IsQualifier(std::string(tokens.Peek().Text)))) {
@@ -216,10 +216,10 @@ private:
         }
         if (first && d.Pointers == 0) {
             // The name was read as the last of the specifier words.
-            if (spec.Words.empty() || (!spec.Tagged && spec.Words.size() < 2))
+            if (specifiers.Words.empty() || (!specifiers.Tagged && specifiers.Words.size() < 2))
                 return false;
-            d.Name = spec.Words.back();
-            spec.Words.pop_back();
+            d.Name = specifiers.Words.back();
+            specifiers.Words.pop_back();
         } else if (tokens.Peek().Kind == TCToken::Word) {
             d.Name = std::string(tokens.Take().Text);
         } else {
@@ -272,9 +272,9 @@ private:
 
     // The declarator's type: the element it names, in arrays of the declarator's sizes (a
     // typedef's or a member's, which must be numbers).
-    TCType TypeOf(const TSpecifiers& spec, const TDeclarator& d)
+    TCType TypeOf(const TSpecifiers& specifiers, const TDeclarator& d)
     {
-        TCType type = ElementOf(spec, d);
+        TCType type = ElementOf(specifiers, d);
         for (auto size = d.Sizes.rbegin(); size != d.Sizes.rend() && type.Shape(); ++size) {
             if (!size->Count)
                 return TCType::Refused(TCType::Other, "an array whose size is no plain number");
@@ -288,27 +288,28 @@ private:
         return type;
     }
 
-    TCType ElementOf(const TSpecifiers& spec, const TDeclarator& d) const
+    TCType ElementOf(const TSpecifiers& specifiers, const TDeclarator& d) const
     {
         if (d.Pointers > 0)
             return TCType::Refused(TCType::Other, "pointers, not integers");
-        return spec.Tagged ? *spec.Tagged : types.Named(Joined(spec.Words));
+        return specifiers.Tagged ? *specifiers.Tagged : types.Named(Joined(specifiers.Words));
     }
 
-    static std::string TypeName(const TSpecifiers& spec, const TDeclarator& d)
+    static std::string TypeName(const TSpecifiers& specifiers, const TDeclarator& d)
     {
-        const std::string name = spec.Tagged ? spec.TaggedName : Joined(spec.Words);
+        const std::string name =
+            specifiers.Tagged ? specifiers.TaggedName : Joined(specifiers.Words);
         return d.Pointers > 0 ? name + " *" : name;
     }
 
-    void Initializer(const TSpecifiers& spec, const TDeclarator& d)
+    void Initializer(const TSpecifiers& specifiers, const TDeclarator& d)
     {
         tokens.Take(); // the '='
         if (!tokens.Peek().Is('{') || d.Sizes.empty())
             return SkipInitializer();
         TFoundArray found{d.Name, "", false, {}};
-        const std::string type = TypeName(spec, d);
-        const TCType element = ElementOf(spec, d);
+        const std::string type = TypeName(specifiers, d);
+        const TCType element = ElementOf(specifiers, d);
         const auto widths = element.Shape() ? Widths(*element.Shape(), mostBytes)
                                             : std::optional<std::vector<int>>();
         if (!element.Shape())

@@ -34,18 +34,18 @@ std::vector<TRgba> CmapEntries(std::size_t count)
 }
 
 // Every pixel against its sample; a pixel the mask leaves unset is entry 0 and marked so.
-void ExpectPixelsOf(const TLbmSpec& spec, const TDecodedPicture& picture)
+void ExpectPixelsOf(const TLbmSpec& drawn, const TDecodedPicture& picture)
 {
-    ASSERT_EQ(picture.Width, spec.Width);
-    ASSERT_EQ(picture.Height, spec.Height);
-    EXPECT_EQ(picture.Frame, RectAt(0, 0, spec.Width, spec.Height));
+    ASSERT_EQ(picture.Width, drawn.Width);
+    ASSERT_EQ(picture.Height, drawn.Height);
+    EXPECT_EQ(picture.Frame, RectAt(0, 0, drawn.Width, drawn.Height));
     EXPECT_EQ(picture.Form, TPixelForm::Palette);
-    ASSERT_EQ(picture.Indices.size(), PixelCount(spec.Width, spec.Height));
-    const bool masked = spec.Masking == 1;
+    ASSERT_EQ(picture.Indices.size(), PixelCount(drawn.Width, drawn.Height));
+    const bool masked = drawn.Masking == 1;
     ASSERT_EQ(picture.Unset.size(), masked ? picture.Indices.size() : 0u);
-    ExpectEveryPixel(spec.Width, spec.Height, [&](int x, int y, std::size_t i) {
-        const bool unset = masked && MaskedOut(spec, x, y);
-        return picture.Indices[i] == (unset ? 0 : Sample(spec, x, y)) &&
+    ExpectEveryPixel(drawn.Width, drawn.Height, [&](int x, int y, std::size_t i) {
+        const bool unset = masked && MaskedOut(drawn, x, y);
+        return picture.Indices[i] == (unset ? 0 : Sample(drawn, x, y)) &&
                (!masked || picture.Unset[i] == (unset ? 1 : 0));
     });
 }
@@ -77,19 +77,19 @@ TEST_P(LbmForm, ReadsEveryPixelAtEveryWidth)
     for (int width = 1; width <= 17; ++width)
         for (const auto& [coded, rowAsOneRun] :
              {std::pair{true, false}, {true, true}, {false, false}}) {
-            TLbmSpec spec;
-            spec.Chunky = form.Chunky;
-            spec.Planes = form.Planes;
-            spec.Masking = form.Masking;
-            spec.Width = width;
-            spec.Height = 3;
-            spec.Coded = coded;
-            spec.RowAsOneRun = rowAsOneRun;
+            TLbmSpec drawn;
+            drawn.Chunky = form.Chunky;
+            drawn.Planes = form.Planes;
+            drawn.Masking = form.Masking;
+            drawn.Width = width;
+            drawn.Height = 3;
+            drawn.Coded = coded;
+            drawn.RowAsOneRun = rowAsOneRun;
             SCOPED_TRACE("width " + std::to_string(width) + (coded ? " coded" : "") +
                          (rowAsOneRun ? " row by row" : ""));
-            const TDecodedPicture picture = Decoded(WriteLbm(spec));
-            ExpectPixelsOf(spec, picture);
-            EXPECT_EQ(picture.Palette, CmapEntries(EntriesOf(spec)));
+            const TDecodedPicture picture = Decoded(WriteLbm(drawn));
+            ExpectPixelsOf(drawn, picture);
+            EXPECT_EQ(picture.Palette, CmapEntries(EntriesOf(drawn)));
         }
 }
 
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LbmDecoder, MarksTheTransparentColoursEntry)
 {
     for (const bool chunky : {false, true}) {
-        TLbmSpec spec;
-        spec.Chunky = chunky;
-        spec.Planes = chunky ? 8 : 4;
-        spec.Entries = 16;
-        spec.Masking = 2;
-        spec.TransparentColor = 9;
-        const TDecodedPicture picture = Decoded(WriteLbm(spec));
-        ExpectPixelsOf(spec, picture);
+        TLbmSpec drawn;
+        drawn.Chunky = chunky;
+        drawn.Planes = chunky ? 8 : 4;
+        drawn.Entries = 16;
+        drawn.Masking = 2;
+        drawn.TransparentColor = 9;
+        const TDecodedPicture picture = Decoded(WriteLbm(drawn));
+        ExpectPixelsOf(drawn, picture);
         std::vector<TRgba> expected = CmapEntries(16);
         expected[9].A = 0;
         EXPECT_EQ(picture.Palette, expected);
@@ -126,22 +126,22 @@ TEST(LbmDecoder, MarksTheTransparentColoursEntry)
 // A transparent colour past the palette marks nothing: no pixel can have it.
 TEST(LbmDecoder, TransparentColourPastThePaletteMarksNothing)
 {
-    TLbmSpec spec;
-    spec.Masking = 2;
-    spec.TransparentColor = 300;
-    EXPECT_EQ(Decoded(WriteLbm(spec)).Palette, CmapEntries(16));
+    TLbmSpec drawn;
+    drawn.Masking = 2;
+    drawn.TransparentColor = 300;
+    EXPECT_EQ(Decoded(WriteLbm(drawn)).Palette, CmapEntries(16));
 }
 
 // Six planes in the extra-half-bright mode show entries 32 to 63 as the first 32 halved; the mode
 // means nothing at other plane counts, and hold-and-modify is refused.
 TEST(LbmDecoder, ReadsTheHalfBrightModeAndRefusesHoldAndModify)
 {
-    TLbmSpec spec;
-    spec.Planes = 6;
-    spec.StoredEntries = 32;
-    spec.Camg = 0x80;
-    const TDecodedPicture picture = Decoded(WriteLbm(spec));
-    ExpectPixelsOf(spec, picture);
+    TLbmSpec drawn;
+    drawn.Planes = 6;
+    drawn.StoredEntries = 32;
+    drawn.Camg = 0x80;
+    const TDecodedPicture picture = Decoded(WriteLbm(drawn));
+    ExpectPixelsOf(drawn, picture);
     std::vector<TRgba> expected = CmapEntries(32);
     for (std::size_t i = 0; i < 32; ++i) {
         const TRgba c = CmapEntry(i);
@@ -151,11 +151,11 @@ TEST(LbmDecoder, ReadsTheHalfBrightModeAndRefusesHoldAndModify)
     }
     EXPECT_EQ(picture.Palette, expected);
 
-    spec.Planes = 5;
-    EXPECT_EQ(Decoded(WriteLbm(spec)).Palette, CmapEntries(32));
+    drawn.Planes = 5;
+    EXPECT_EQ(Decoded(WriteLbm(drawn)).Palette, CmapEntries(32));
 
-    spec.Camg = 0x800;
-    EXPECT_EQ(RefusalOf(WriteLbm(spec)),
+    drawn.Camg = 0x800;
+    EXPECT_EQ(RefusalOf(WriteLbm(drawn)),
               "an LBM picture in the hold-and-modify (HAM) mode, which mvtiles does not read");
 }
 
@@ -163,30 +163,30 @@ TEST(LbmDecoder, ReadsTheHalfBrightModeAndRefusesHoldAndModify)
 // order; one the mask leaves unset has no entry at all.
 TEST(LbmDecoder, RefusesAPixelPastThePalette)
 {
-    TLbmSpec spec;
-    spec.StoredEntries = 15;
+    TLbmSpec drawn;
+    drawn.StoredEntries = 15;
     int firstX = -1;
     int firstY = -1;
-    for (int y = 0; y < spec.Height && firstX < 0; ++y)
-        for (int x = 0; x < spec.Width && firstX < 0; ++x)
-            if (Sample(spec, x, y) == 15) {
+    for (int y = 0; y < drawn.Height && firstX < 0; ++y)
+        for (int x = 0; x < drawn.Width && firstX < 0; ++x)
+            if (Sample(drawn, x, y) == 15) {
                 firstX = x;
                 firstY = y;
             }
     ASSERT_GE(firstX, 0);
     for (const bool chunky : {false, true}) {
-        spec.Chunky = chunky;
-        spec.Planes = chunky ? 8 : 4;
-        spec.Entries = 16;
-        EXPECT_EQ(RefusalOf(WriteLbm(spec)),
+        drawn.Chunky = chunky;
+        drawn.Planes = chunky ? 8 : 4;
+        drawn.Entries = 16;
+        EXPECT_EQ(RefusalOf(WriteLbm(drawn)),
                   "pixel (" + std::to_string(firstX) + ", " + std::to_string(firstY) +
                       ") has palette index 15, past the 15 entries of its palette");
     }
 
-    spec.Chunky = false;
-    spec.Masking = 1;
-    const TDecodedPicture picture = Decoded(WriteLbm(spec));
-    ExpectPixelsOf(spec, picture);
+    drawn.Chunky = false;
+    drawn.Masking = 1;
+    const TDecodedPicture picture = Decoded(WriteLbm(drawn));
+    ExpectPixelsOf(drawn, picture);
     EXPECT_EQ(picture.Palette, CmapEntries(15));
 }
 
@@ -331,14 +331,14 @@ TEST(LbmDecoder, RefusesMoreThanEightPlanes)
 // BODY, a second BMHD among it, is never read.
 TEST(LbmDecoder, PassesOverOtherChunksAndNothingAfterTheBodyCounts)
 {
-    TLbmSpec spec;
-    spec.Width = 11;
-    const TBytes body = Body(spec);
+    TLbmSpec drawn;
+    drawn.Width = 11;
+    const TBytes body = Body(drawn);
     const TBytes file = Form("ILBM", {Chunk("ANNO", {'o', 'd', 'd'}), Chunk("BMHD", Bmhd(11, 5, 4)),
                                       Chunk("DPI ", {0, 72, 0, 72, 1}), Chunk("CMAP", Cmap(16)),
                                       Chunk("BODY", body), Chunk("BMHD", Bmhd(65535, 65535, 24)),
                                       Chunk("CMAP", {})});
-    ExpectPixelsOf(spec, Decoded(file));
+    ExpectPixelsOf(drawn, Decoded(file));
     const auto header = ReadLbmHeader(file);
     ASSERT_TRUE(std::holds_alternative<TPictureHeader>(header));
     EXPECT_EQ(std::get<TPictureHeader>(header).Width, 11);
@@ -353,10 +353,10 @@ TEST(LbmDecoder, RefusesTheFileCutAtEveryByte)
     TLbmSpec chunky;
     chunky.Chunky = true;
     chunky.Planes = 8;
-    for (const TLbmSpec& spec : {TLbmSpec{}, masked, chunky}) {
-        const TBytes file = WriteLbm(spec);
+    for (const TLbmSpec& drawn : {TLbmSpec{}, masked, chunky}) {
+        const TBytes file = WriteLbm(drawn);
         // The last byte may be BODY's pad, which the rows do not need.
-        const std::size_t needed = file.size() - (Body(spec).size() % 2);
+        const std::size_t needed = file.size() - (Body(drawn).size() % 2);
         for (std::size_t size = 0; size < needed; ++size) {
             const std::string message = RefusalOf(Cut(file, size));
             EXPECT_EQ(message.rfind("damaged LBM picture: ", 0), 0u)
@@ -369,12 +369,12 @@ TEST(LbmDecoder, RefusesTheFileCutAtEveryByte)
 TEST(LbmDecoder, HeaderGivesTheSizeItDecodes)
 {
     for (const bool chunky : {false, true}) {
-        TLbmSpec spec;
-        spec.Chunky = chunky;
-        spec.Planes = chunky ? 8 : 5;
-        spec.Width = 17;
-        spec.Height = 9;
-        const TBytes file = WriteLbm(spec);
+        TLbmSpec drawn;
+        drawn.Chunky = chunky;
+        drawn.Planes = chunky ? 8 : 5;
+        drawn.Width = 17;
+        drawn.Height = 9;
+        const TBytes file = WriteLbm(drawn);
         const auto header = ReadLbmHeader(file);
         ASSERT_TRUE(std::holds_alternative<TPictureHeader>(header));
         const TPictureHeader& h = std::get<TPictureHeader>(header);
@@ -383,7 +383,7 @@ TEST(LbmDecoder, HeaderGivesTheSizeItDecodes)
         EXPECT_EQ(h.Height, 9);
         EXPECT_EQ(h.Frames, 1);
         EXPECT_EQ(h.Decoded, RectAt(0, 0, 17, 9));
-        ExpectPixelsOf(spec, Decoded(file));
+        ExpectPixelsOf(drawn, Decoded(file));
     }
 }
 
@@ -391,12 +391,12 @@ TEST(LbmDecoder, HeaderGivesTheSizeItDecodes)
 TEST(LbmDecoder, TakesThePixelsMemoryOnce)
 {
     for (const unsigned masking : {0u, 1u}) {
-        TLbmSpec spec;
-        spec.Planes = 8;
-        spec.Width = 1000;
-        spec.Height = 300;
-        spec.Masking = masking;
-        const TBytes file = WriteLbm(spec);
+        TLbmSpec drawn;
+        drawn.Planes = 8;
+        drawn.Width = 1000;
+        drawn.Height = 300;
+        drawn.Masking = masking;
+        const TBytes file = WriteLbm(drawn);
         const std::size_t peak = HeapPeakOf([&] { (void)DecodeLbm(file, CommandLimits); });
         const std::size_t pixels = 1000u * 300u * (masking ? 2 : 1);
         EXPECT_GE(peak, pixels);

@@ -5,19 +5,20 @@
 
 namespace lbm_writer {
 
-std::size_t EntriesOf(const TLbmSpec& spec)
+std::size_t EntriesOf(const TLbmSpec& drawn)
 {
-    return spec.Entries ? spec.Entries : std::size_t{1} << spec.Planes;
+    return drawn.Entries ? drawn.Entries : std::size_t{1} << drawn.Planes;
 }
 
-unsigned Sample(const TLbmSpec& spec, int x, int y)
+unsigned Sample(const TLbmSpec& drawn, int x, int y)
 {
-    return static_cast<unsigned>(x * 7 + y * 5 + x * y) % static_cast<unsigned>(EntriesOf(spec));
+    return static_cast<unsigned>(x * 7 + y * 5 + x * y) % static_cast<unsigned>(EntriesOf(drawn));
 }
 
-bool MaskedOut(const TLbmSpec& spec, int x, int y)
+bool MaskedOut(const TLbmSpec& drawn, int x, int y)
 {
-    return (x + 2 * y) % 3 == 0 || (spec.StoredEntries && Sample(spec, x, y) >= spec.StoredEntries);
+    return (x + 2 * y) % 3 == 0 ||
+           (drawn.StoredEntries && Sample(drawn, x, y) >= drawn.StoredEntries);
 }
 
 TRgba CmapEntry(std::size_t i)
@@ -102,27 +103,27 @@ void AppendByteRun1(TBytes& out, const TBytes& bytes)
     flush(bytes.size());
 }
 
-std::size_t PlaneBytes(const TLbmSpec& spec)
+std::size_t PlaneBytes(const TLbmSpec& drawn)
 {
-    const auto width = static_cast<std::size_t>(spec.Width);
-    return spec.Chunky ? width + width % 2 : (width + 15) / 16 * 2;
+    const auto width = static_cast<std::size_t>(drawn.Width);
+    return drawn.Chunky ? width + width % 2 : (width + 15) / 16 * 2;
 }
 
-std::vector<TBytes> RowPlanes(const TLbmSpec& spec, int y)
+std::vector<TBytes> RowPlanes(const TLbmSpec& drawn, int y)
 {
     std::vector<TBytes> planes;
-    if (spec.Chunky) {
-        planes.emplace_back(PlaneBytes(spec), 0);
-        for (int x = 0; x < spec.Width; ++x)
-            planes[0][static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(Sample(spec, x, y));
+    if (drawn.Chunky) {
+        planes.emplace_back(PlaneBytes(drawn), 0);
+        for (int x = 0; x < drawn.Width; ++x)
+            planes[0][static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(Sample(drawn, x, y));
         return planes;
     }
-    const unsigned stored = spec.Planes + (spec.Masking == 1 ? 1 : 0);
+    const unsigned stored = drawn.Planes + (drawn.Masking == 1 ? 1 : 0);
     for (unsigned plane = 0; plane < stored; ++plane) {
-        TBytes bits(PlaneBytes(spec), 0);
-        for (int x = 0; x < spec.Width; ++x) {
-            const bool set = plane == spec.Planes ? !MaskedOut(spec, x, y)
-                                                  : (Sample(spec, x, y) >> plane & 1) != 0;
+        TBytes bits(PlaneBytes(drawn), 0);
+        for (int x = 0; x < drawn.Width; ++x) {
+            const bool set = plane == drawn.Planes ? !MaskedOut(drawn, x, y)
+                                                   : (Sample(drawn, x, y) >> plane & 1) != 0;
             if (set)
                 bits[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> x % 8);
         }
@@ -131,18 +132,18 @@ std::vector<TBytes> RowPlanes(const TLbmSpec& spec, int y)
     return planes;
 }
 
-TBytes Body(const TLbmSpec& spec)
+TBytes Body(const TLbmSpec& drawn)
 {
     TBytes body;
-    for (int y = 0; y < spec.Height; ++y) {
+    for (int y = 0; y < drawn.Height; ++y) {
         TBytes row;
-        for (const TBytes& plane : RowPlanes(spec, y)) {
-            if (spec.Coded && !spec.RowAsOneRun)
+        for (const TBytes& plane : RowPlanes(drawn, y)) {
+            if (drawn.Coded && !drawn.RowAsOneRun)
                 AppendByteRun1(body, plane);
             else
                 row.insert(row.end(), plane.begin(), plane.end());
         }
-        if (spec.Coded)
+        if (drawn.Coded)
             AppendByteRun1(body, row);
         else
             body.insert(body.end(), row.begin(), row.end());
@@ -150,20 +151,20 @@ TBytes Body(const TLbmSpec& spec)
     return body;
 }
 
-TBytes WriteLbm(const TLbmSpec& spec)
+TBytes WriteLbm(const TLbmSpec& drawn)
 {
-    const unsigned planes = spec.Chunky ? 8 : spec.Planes;
+    const unsigned planes = drawn.Chunky ? 8 : drawn.Planes;
     std::vector<TBytes> chunks = {
-        Chunk("BMHD", Bmhd(static_cast<unsigned>(spec.Width), static_cast<unsigned>(spec.Height),
-                           planes, spec.Masking, spec.Coded ? 1 : 0, spec.TransparentColor)),
-        Chunk("CMAP", Cmap(spec.StoredEntries ? spec.StoredEntries : EntriesOf(spec)))};
-    if (spec.Camg) {
+        Chunk("BMHD", Bmhd(static_cast<unsigned>(drawn.Width), static_cast<unsigned>(drawn.Height),
+                           planes, drawn.Masking, drawn.Coded ? 1 : 0, drawn.TransparentColor)),
+        Chunk("CMAP", Cmap(drawn.StoredEntries ? drawn.StoredEntries : EntriesOf(drawn)))};
+    if (drawn.Camg) {
         TBytes camg;
-        PutBe32(camg, spec.Camg);
+        PutBe32(camg, drawn.Camg);
         chunks.push_back(Chunk("CAMG", camg));
     }
-    chunks.push_back(Chunk("BODY", Body(spec)));
-    return Form(spec.Chunky ? "PBM " : "ILBM", chunks);
+    chunks.push_back(Chunk("BODY", Body(drawn)));
+    return Form(drawn.Chunky ? "PBM " : "ILBM", chunks);
 }
 
 } // namespace lbm_writer

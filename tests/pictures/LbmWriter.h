@@ -30,13 +30,13 @@ struct TLbmSpec
 };
 
 // The palette entries the pixels use.
-std::size_t EntriesOf(const TLbmSpec& spec);
+std::size_t EntriesOf(const TLbmSpec& drawn);
 
 // Entry of pixel (x, y): every entry of the palette appears, in no simple period of the bytes.
-unsigned Sample(const TLbmSpec& spec, int x, int y);
+unsigned Sample(const TLbmSpec& drawn, int x, int y);
 
 // Whether the mask plane leaves pixel (x, y) unset: every third, and every pixel past CMAP.
-bool MaskedOut(const TLbmSpec& spec, int x, int y);
+bool MaskedOut(const TLbmSpec& drawn, int x, int y);
 
 // Entry i of CMAP: (i, 255 - i, i * 3).
 TRgba CmapEntry(std::size_t i);
@@ -58,15 +58,15 @@ TBytes Cmap(std::size_t entries);
 void AppendByteRun1(TBytes& out, const TBytes& bytes);
 
 // A plane's bytes in each row (for a PBM, the row's).
-std::size_t PlaneBytes(const TLbmSpec& spec);
+std::size_t PlaneBytes(const TLbmSpec& drawn);
 
 // Row y as stored: a byte a pixel, or each plane's bits (then the mask's), each padded.
-std::vector<TBytes> RowPlanes(const TLbmSpec& spec, int y);
+std::vector<TBytes> RowPlanes(const TLbmSpec& drawn, int y);
 
 // BODY's bytes: every row, stored or coded as the TLbmSpec asks.
-TBytes Body(const TLbmSpec& spec);
+TBytes Body(const TLbmSpec& drawn);
 
 // The whole file: BMHD, CMAP, CAMG when the TLbmSpec gives one, BODY.
-TBytes WriteLbm(const TLbmSpec& spec);
+TBytes WriteLbm(const TLbmSpec& drawn);
 
 } // namespace lbm_writer

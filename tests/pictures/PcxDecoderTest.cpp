@@ -26,22 +26,22 @@ std::string RefusalOf(const TBytes& file)
 }
 
 // Every pixel of the decoded picture against the sample it was written from.
-void ExpectPixelsOf(const TPcxSpec& spec, const TDecodedPicture& picture)
+void ExpectPixelsOf(const TPcxSpec& drawn, const TDecodedPicture& picture)
 {
-    ASSERT_EQ(picture.Width, spec.Width);
-    ASSERT_EQ(picture.Height, spec.Height);
-    EXPECT_EQ(picture.Frame, RectAt(0, 0, spec.Width, spec.Height));
-    const bool trueColour = spec.Bits == 8 && spec.Planes > 1;
+    ASSERT_EQ(picture.Width, drawn.Width);
+    ASSERT_EQ(picture.Height, drawn.Height);
+    EXPECT_EQ(picture.Frame, RectAt(0, 0, drawn.Width, drawn.Height));
+    const bool trueColour = drawn.Bits == 8 && drawn.Planes > 1;
     ASSERT_EQ(trueColour ? picture.Colors.size() : picture.Indices.size(),
-              PixelCount(spec.Width, spec.Height));
-    ExpectEveryPixel(spec.Width, spec.Height, [&](int x, int y, std::size_t i) {
+              PixelCount(drawn.Width, drawn.Height));
+    ExpectEveryPixel(drawn.Width, drawn.Height, [&](int x, int y, std::size_t i) {
         const auto plane = [&](unsigned k) {
-            return static_cast<std::uint8_t>(Sample(spec, x, y, k));
+            return static_cast<std::uint8_t>(Sample(drawn, x, y, k));
         };
         return trueColour
                    ? picture.Colors[i] == TRgba{plane(0), plane(1), plane(2),
-                                                spec.Planes == 4 ? plane(3) : std::uint8_t{255}}
-                   : picture.Indices[i] == Sample(spec, x, y);
+                                                drawn.Planes == 4 ? plane(3) : std::uint8_t{255}}
+                   : picture.Indices[i] == Sample(drawn, x, y);
     });
 }
 
@@ -71,18 +71,18 @@ TEST_P(PcxForm, ReadsEveryPixelAtEveryWidth)
     for (int width = 1; width <= 17; ++width)
         for (const auto& [coded, oneStream, extra] :
              {std::tuple{true, false, 0}, {true, true, 0}, {false, false, 0}, {true, false, 2}}) {
-            TPcxSpec spec;
-            spec.Bits = form.Bits;
-            spec.Planes = form.Planes;
-            spec.Width = width;
-            spec.Height = 3;
-            spec.Coded = coded;
-            spec.OneStream = oneStream;
-            spec.ExtraLineBytes = static_cast<std::size_t>(extra);
+            TPcxSpec drawn;
+            drawn.Bits = form.Bits;
+            drawn.Planes = form.Planes;
+            drawn.Width = width;
+            drawn.Height = 3;
+            drawn.Coded = coded;
+            drawn.OneStream = oneStream;
+            drawn.ExtraLineBytes = static_cast<std::size_t>(extra);
             SCOPED_TRACE("width " + std::to_string(width) + (coded ? " coded" : "") +
                          (oneStream ? " as one stream" : "") + " padded by " +
                          std::to_string(extra));
-            ExpectPixelsOf(spec, Decoded(WritePcx(spec)));
+            ExpectPixelsOf(drawn, Decoded(WritePcx(drawn)));
         }
 }
 
@@ -119,10 +119,10 @@ TEST(PcxDecoder, GivesThePaletteOfItsForm)
                                                  {4u, 1u, headerEntries(16)},
                                                  {8u, 1u, tailEntries},
                                                  {8u, 3u, std::vector<TRgba>{}}}) {
-        TPcxSpec spec;
-        spec.Bits = bits;
-        spec.Planes = planes;
-        const TDecodedPicture picture = Decoded(WritePcx(spec));
+        TPcxSpec drawn;
+        drawn.Bits = bits;
+        drawn.Planes = planes;
+        const TDecodedPicture picture = Decoded(WritePcx(drawn));
         EXPECT_EQ(picture.Palette, expected) << bits << " bits in " << planes << " planes";
         EXPECT_EQ(picture.Form,
                   bits == 8 && planes == 3 ? TPixelForm::Colors : TPixelForm::Palette);
@@ -168,22 +168,22 @@ const TRgba White{255, 255, 255, 255};
 TEST_P(PcxHeaderColours, DecideBetweenPaletteAndColourNumbers)
 {
     const THeaderColoursCase& c = GetParam();
-    TPcxSpec spec;
-    spec.Bits = c.Bits;
-    spec.Version = c.Version;
-    TBytes file = WritePcx(spec, c.Palette);
+    TPcxSpec drawn;
+    drawn.Bits = c.Bits;
+    drawn.Version = c.Version;
+    TBytes file = WritePcx(drawn, c.Palette);
     if (c.PixelsUseOnlyEntries0And1) {
         // One row of 4 pixels a byte, 0 and 1 alternating, repeated over every row.
-        spec.Width = 8;
-        spec.Height = 2;
-        file = Header(spec, c.Palette);
+        drawn.Width = 8;
+        drawn.Height = 2;
+        file = Header(drawn, c.Palette);
         file.insert(file.end(), {0xC4, 0x11});
     }
     const TDecodedPicture picture = Decoded(file);
     EXPECT_EQ(picture.Form, c.Form);
     EXPECT_EQ(picture.Palette, c.Entries);
     if (!c.PixelsUseOnlyEntries0And1)
-        ExpectPixelsOf(spec, picture);
+        ExpectPixelsOf(drawn, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,11 +239,11 @@ class PcxRefusal : public ::testing::TestWithParam<TRefusalCase>
 {
 };
 
-TBytes Spec(TPcxSpec spec, unsigned bits, unsigned planes)
+TBytes WithDepth(TPcxSpec drawn, unsigned bits, unsigned planes)
 {
-    spec.Bits = bits;
-    spec.Planes = planes;
-    return WritePcx(spec);
+    drawn.Bits = bits;
+    drawn.Planes = planes;
+    return WritePcx(drawn);
 }
 
 TBytes Cut(TBytes file, std::size_t size)
@@ -284,9 +284,9 @@ TBytes Appended(TBytes file, std::initializer_list<std::uint8_t> bytes)
 // A header that declares the size and holds a few coded bytes.
 TBytes Declaring(unsigned width, unsigned height, unsigned lineBytes, TBytes data = {0xC2, 0})
 {
-    TPcxSpec spec;
-    spec.Bits = 1;
-    TBytes file = Header(spec, HeaderPalette());
+    TPcxSpec drawn;
+    drawn.Bits = 1;
+    TBytes file = Header(drawn, HeaderPalette());
     PutLe16(file, 8, width - 1);
     PutLe16(file, 10, height - 1);
     PutLe16(file, 66, lineBytes);
@@ -298,19 +298,19 @@ TBytes Declaring(unsigned width, unsigned height, unsigned lineBytes, TBytes dat
 // as every byte of 0xC0 and up is), then a run of three zeros where one was room.
 TBytes RunPastTheLastRow()
 {
-    TPcxSpec spec;
-    spec.Width = 10;
-    spec.Height = 1;
-    TBytes file = Header(spec, TBytes(48, 0));
+    TPcxSpec drawn;
+    drawn.Width = 10;
+    drawn.Height = 1;
+    TBytes file = Header(drawn, TBytes(48, 0));
     file.insert(file.end(), {0xC2, 0xFF, 0xC1, 0xF0, 0xC3, 0x00});
     return file;
 }
 
 TBytes EightBits()
 {
-    TPcxSpec spec;
-    spec.Bits = 8;
-    return WritePcx(spec);
+    TPcxSpec drawn;
+    drawn.Bits = 8;
+    return WritePcx(drawn);
 }
 
 // 5 rows of 13 pixels of two bits: 4 bytes a row, each row coded in 3 or 4 bytes.
@@ -329,13 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TRefusalCase{"HeaderCutShort", Cut(Cga, 127),
                      "damaged PCX picture: its header is cut short", true},
-        TRefusalCase{"TwoBitsInTwoPlanes", Spec({}, 2, 2),
+        TRefusalCase{"TwoBitsInTwoPlanes", WithDepth({}, 2, 2),
                      "a PCX picture of 2 bits a pixel in 2 planes, a form mvtiles does not read",
                      true},
-        TRefusalCase{"EightBitsInTwoPlanes", Spec({}, 8, 2),
+        TRefusalCase{"EightBitsInTwoPlanes", WithDepth({}, 8, 2),
                      "a PCX picture of 8 bits a pixel in 2 planes, a form mvtiles does not read",
                      true},
-        TRefusalCase{"OneBitInFivePlanes", Spec({}, 1, 5),
+        TRefusalCase{"OneBitInFivePlanes", WithDepth({}, 1, 5),
                      "a PCX picture of 1 bit a pixel in 5 planes, a form mvtiles does not read",
                      true},
         TRefusalCase{"NoPlanes", With(Cga, 65, {0}),
@@ -351,9 +351,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "damaged PCX picture: its header gives 0 bytes a line, too few for 13 pixels "
                      "of 2 bits",
                      true},
-        TRefusalCase{"FourPlanesWithoutColours", WithoutColours(Spec({}, 1, 4)),
+        TRefusalCase{"FourPlanesWithoutColours", WithoutColours(WithDepth({}, 1, 4)),
                      "a PCX picture of 4 planes whose header holds no colours for them", true},
-        TRefusalCase{"FourBitsWithoutColours", With(Spec({}, 4, 1), 1, {3}),
+        TRefusalCase{"FourBitsWithoutColours", With(WithDepth({}, 4, 1), 1, {3}),
                      "a PCX picture of 4 bits a pixel whose header holds no colours for them",
                      true},
         TRefusalCase{
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"DataCutBetweenARunAndItsByte",
                      Appended(Cut(RunPastTheLastRow(), 130), {0xC2}),
                      "damaged PCX picture: its pixels end after 0 of 1 rows"},
-        TRefusalCase{"UncodedDataCutShort", Cut(Spec({.Coded = false}, 4, 1), 128 + 8 * 5 - 1),
+        TRefusalCase{"UncodedDataCutShort", Cut(WithDepth({.Coded = false}, 4, 1), 128 + 8 * 5 - 1),
                      "damaged PCX picture: its pixels end after 4 of 5 rows"},
         TRefusalCase{"RunPastTheLastRow", RunPastTheLastRow(),
                      "damaged PCX picture: a run in row 0, its last, goes 2 bytes past the end "
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A file cut anywhere is refused, never read as something shorter.
 TEST(PcxDecoder, RefusesTheFileCutAtEveryByte)
 {
-    for (const TBytes& file : {Cga, EightBits(), Spec({.OneStream = true}, 1, 4)})
+    for (const TBytes& file : {Cga, EightBits(), WithDepth({.OneStream = true}, 1, 4)})
         for (std::size_t size = 0; size < file.size(); ++size) {
             const std::string message = RefusalOf(Cut(file, size));
             EXPECT_EQ(message.rfind("damaged PCX picture: ", 0), 0u)
@@ -405,13 +405,13 @@ TEST(PcxDecoder, RefusesTheFileCutAtEveryByte)
 // The header reader reads what the decoder decodes.
 TEST(PcxDecoder, HeaderGivesTheSizeItDecodes)
 {
-    TPcxSpec spec;
-    spec.Width = 17;
-    spec.Height = 9;
+    TPcxSpec drawn;
+    drawn.Width = 17;
+    drawn.Height = 9;
     for (const auto& [bits, planes] : {std::pair{1u, 1u}, {1u, 4u}, {2u, 1u}, {8u, 1u}, {8u, 3u}}) {
-        spec.Bits = bits;
-        spec.Planes = planes;
-        const TBytes file = WritePcx(spec);
+        drawn.Bits = bits;
+        drawn.Planes = planes;
+        const TBytes file = WritePcx(drawn);
         auto header = ReadPcxHeader(file);
         ASSERT_TRUE(std::holds_alternative<TPictureHeader>(header));
         const TPictureHeader& h = std::get<TPictureHeader>(header);
@@ -420,7 +420,7 @@ TEST(PcxDecoder, HeaderGivesTheSizeItDecodes)
         EXPECT_EQ(h.Height, 9);
         EXPECT_EQ(h.Frames, 1);
         EXPECT_EQ(h.Decoded, RectAt(0, 0, 17, 9));
-        ExpectPixelsOf(spec, Decoded(file));
+        ExpectPixelsOf(drawn, Decoded(file));
     }
 }
 
@@ -429,12 +429,12 @@ TEST(PcxDecoder, TakesThePixelsMemoryOnce)
 {
     for (const auto& [bits, planes, pixelBytes] :
          {std::tuple{1u, 4u, 1u}, {8u, 1u, 1u}, {8u, 4u, 4u}}) {
-        TPcxSpec spec;
-        spec.Bits = bits;
-        spec.Planes = planes;
-        spec.Width = 1000;
-        spec.Height = 300;
-        const TBytes file = WritePcx(spec);
+        TPcxSpec drawn;
+        drawn.Bits = bits;
+        drawn.Planes = planes;
+        drawn.Width = 1000;
+        drawn.Height = 300;
+        const TBytes file = WritePcx(drawn);
         const std::size_t peak = HeapPeakOf([&] { (void)DecodePcx(file, CommandLimits); });
         const std::size_t pixels = 1000u * 300u * pixelBytes;
         EXPECT_GE(peak, pixels);

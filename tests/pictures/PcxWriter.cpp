@@ -5,32 +5,32 @@
 
 namespace pcx_writer {
 
-unsigned Sample(const TPcxSpec& spec, int x, int y, unsigned plane)
+unsigned Sample(const TPcxSpec& drawn, int x, int y, unsigned plane)
 {
-    const unsigned bits = spec.Planes > 1 && spec.Bits == 8 ? 8 : spec.Bits * spec.Planes;
+    const unsigned bits = drawn.Planes > 1 && drawn.Bits == 8 ? 8 : drawn.Bits * drawn.Planes;
     return static_cast<unsigned>(x * 7 + y * 5 + x * y + static_cast<int>(plane) * 91) %
            (1u << bits);
 }
 
-std::size_t LineBytes(const TPcxSpec& spec)
+std::size_t LineBytes(const TPcxSpec& drawn)
 {
-    const std::size_t bytes = (static_cast<std::size_t>(spec.Width) * spec.Bits + 7) / 8;
-    return bytes + bytes % 2 + spec.ExtraLineBytes;
+    const std::size_t bytes = (static_cast<std::size_t>(drawn.Width) * drawn.Bits + 7) / 8;
+    return bytes + bytes % 2 + drawn.ExtraLineBytes;
 }
 
-TBytes RowBytes(const TPcxSpec& spec, int y)
+TBytes RowBytes(const TPcxSpec& drawn, int y)
 {
-    const std::size_t line = LineBytes(spec);
-    TBytes row(line * spec.Planes, 0);
-    for (unsigned plane = 0; plane < spec.Planes; ++plane)
-        for (int x = 0; x < spec.Width; ++x) {
-            unsigned value =
-                spec.Bits == 8 && spec.Planes > 1 ? Sample(spec, x, y, plane) : Sample(spec, x, y);
-            if (spec.Planes > 1 && spec.Bits == 1)
+    const std::size_t line = LineBytes(drawn);
+    TBytes row(line * drawn.Planes, 0);
+    for (unsigned plane = 0; plane < drawn.Planes; ++plane)
+        for (int x = 0; x < drawn.Width; ++x) {
+            unsigned value = drawn.Bits == 8 && drawn.Planes > 1 ? Sample(drawn, x, y, plane)
+                                                                 : Sample(drawn, x, y);
+            if (drawn.Planes > 1 && drawn.Bits == 1)
                 value = value >> plane & 1;
-            const std::size_t bit = static_cast<std::size_t>(x) * spec.Bits;
+            const std::size_t bit = static_cast<std::size_t>(x) * drawn.Bits;
             row[plane * line + bit / 8] |=
-                static_cast<std::uint8_t>(value << (8 - spec.Bits - bit % 8));
+                static_cast<std::uint8_t>(value << (8 - drawn.Bits - bit % 8));
         }
     return row;
 }
@@ -64,18 +64,18 @@ TBytes HeaderPalette()
     return palette;
 }
 
-TBytes Header(const TPcxSpec& spec, const TBytes& palette)
+TBytes Header(const TPcxSpec& drawn, const TBytes& palette)
 {
     TBytes header(128, 0);
     header[0] = 0x0A;
-    header[1] = static_cast<std::uint8_t>(spec.Version);
-    header[2] = spec.Coded ? 1 : 0;
-    header[3] = static_cast<std::uint8_t>(spec.Bits);
-    PutLe16(header, 8, static_cast<unsigned>(spec.Width - 1));
-    PutLe16(header, 10, static_cast<unsigned>(spec.Height - 1));
+    header[1] = static_cast<std::uint8_t>(drawn.Version);
+    header[2] = drawn.Coded ? 1 : 0;
+    header[3] = static_cast<std::uint8_t>(drawn.Bits);
+    PutLe16(header, 8, static_cast<unsigned>(drawn.Width - 1));
+    PutLe16(header, 10, static_cast<unsigned>(drawn.Height - 1));
     std::copy(palette.begin(), palette.end(), header.begin() + 16);
-    header[65] = static_cast<std::uint8_t>(spec.Planes);
-    PutLe16(header, 66, static_cast<unsigned>(LineBytes(spec)));
+    header[65] = static_cast<std::uint8_t>(drawn.Planes);
+    PutLe16(header, 66, static_cast<unsigned>(LineBytes(drawn)));
     return header;
 }
 
@@ -88,21 +88,21 @@ TBytes TailPalette()
     return tail;
 }
 
-TBytes WritePcx(const TPcxSpec& spec, const TBytes& palette)
+TBytes WritePcx(const TPcxSpec& drawn, const TBytes& palette)
 {
-    TBytes file = Header(spec, palette);
+    TBytes file = Header(drawn, palette);
     TBytes all;
-    for (int y = 0; y < spec.Height; ++y) {
-        const TBytes row = RowBytes(spec, y);
-        if (!spec.Coded)
+    for (int y = 0; y < drawn.Height; ++y) {
+        const TBytes row = RowBytes(drawn, y);
+        if (!drawn.Coded)
             file.insert(file.end(), row.begin(), row.end());
-        else if (spec.OneStream)
+        else if (drawn.OneStream)
             all.insert(all.end(), row.begin(), row.end());
         else
             AppendCoded(file, row);
     }
     AppendCoded(file, all);
-    if (spec.Bits == 8 && spec.Planes == 1) {
+    if (drawn.Bits == 8 && drawn.Planes == 1) {
         const TBytes tail = TailPalette();
         file.insert(file.end(), tail.begin(), tail.end());
     }

@@ -25,13 +25,13 @@ struct TPcxSpec
 
 // Entry (or for 8 bits in 3 or 4 planes, plane `plane`'s byte) of pixel (x, y): every value of
 // the form appears, in no simple period of the bytes.
-unsigned Sample(const TPcxSpec& spec, int x, int y, unsigned plane = 0);
+unsigned Sample(const TPcxSpec& drawn, int x, int y, unsigned plane = 0);
 
 // A plane's bytes in each row: what the width needs, made even, and the extra.
-std::size_t LineBytes(const TPcxSpec& spec);
+std::size_t LineBytes(const TPcxSpec& drawn);
 
 // Row y's bytes, plane after plane, each pixel's value set bit by bit from the description.
-TBytes RowBytes(const TPcxSpec& spec, int y);
+TBytes RowBytes(const TPcxSpec& drawn, int y);
 
 // Run-length codes the bytes: runs of up to 63, and single bytes of 0xC0 and up as runs of one.
 void AppendCoded(TBytes& out, const TBytes& bytes);
@@ -43,12 +43,12 @@ void PutLe16(TBytes& out, std::size_t at, unsigned value);
 TBytes HeaderPalette();
 
 // The 128-byte header of the TPcxSpec's picture with the header palette `palette` (48 bytes).
-TBytes Header(const TPcxSpec& spec, const TBytes& palette);
+TBytes Header(const TPcxSpec& drawn, const TBytes& palette);
 
 // The 256-colour palette at the end: entry i is (i, 255 - i, i / 2).
 TBytes TailPalette();
 
 // The whole file: header, rows, and for 8 bits in one plane the 256-colour palette at the end.
-TBytes WritePcx(const TPcxSpec& spec, const TBytes& palette = HeaderPalette());
+TBytes WritePcx(const TPcxSpec& drawn, const TBytes& palette = HeaderPalette());
 
 } // namespace pcx_writer
