@@ -34,11 +34,11 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view text, s
 // What the screen reader found past a longer screen's 16 KiB.
 std::string TailText(const TScreen& screen)
 {
-    const std::string count = std::to_string(screen.TailBytes);
+    const std::string count = CountOf(screen.TailBytes, "byte", "bytes");
     if (screen.Tail == TScreenTail::Zeros)
-        return ", then " + count + " bytes of zeros";
+        return ", then " + count + " of zeros";
     if (screen.Tail == TScreenTail::Repeat)
-        return ", then " + count + " bytes that repeat it";
+        return ", then " + count + (screen.TailBytes == 1 ? " that repeats it" : " that repeat it");
     return "";
 }
 

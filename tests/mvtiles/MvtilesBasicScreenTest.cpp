@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "in.bsv: 16392 bytes, a BSAVE memory dump of 16384 bytes from B800:0000 "
                         "(the CGA's screen), not a tiles file; mvtiles slice --pad reads it"},
+        BasicScreenCase{"Zeros16385",
+                        BasicFile(16385, TTailFill::Zeros, EndByte),
+                        {},
+                        "",
+                        "in.bsv: 16393 bytes, a BSAVE memory dump of 16385 bytes from B800:0000 "
+                        "(the CGA's screen, then 1 byte of zeros), not a tiles file; mvtiles "
+                        "slice --pad reads it"},
+        BasicScreenCase{"Repeat16385",
+                        BasicFile(16385, TTailFill::Repeat, EndByte),
+                        {},
+                        "",
+                        "in.bsv: 16393 bytes, a BSAVE memory dump of 16385 bytes from B800:0000 "
+                        "(the CGA's screen, then 1 byte that repeats it), not a tiles file; "
+                        "mvtiles slice --pad reads it"},
         BasicScreenCase{"Zeros16512",
                         BasicFile(16512, TTailFill::Zeros, EndByte),
                         {},
