@@ -163,12 +163,7 @@ TReadResult<TPictureHeader> ReadBmpHeader(std::span<const std::uint8_t> bytes)
     if (auto* refusal = std::get_if<TRefusal>(&read))
         return *refusal;
     const TBmpLayout& layout = std::get<TBmpLayout>(read);
-    return TPictureHeader{TPictureFormat::Bmp,
-                          layout.Width,
-                          layout.Height,
-                          1,
-                          RectAt(0, 0, layout.Width, layout.Height),
-                          ""};
+    return WholeHeader(TPictureFormat::Bmp, layout.Width, layout.Height);
 }
 
 TReadResult<TDecodedPicture> DecodeBmp(std::span<const std::uint8_t> bytes,

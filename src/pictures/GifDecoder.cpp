@@ -155,11 +155,8 @@ TReadResult<TDecodedPicture> DecodeGif(std::span<const std::uint8_t> bytes,
     const TGifLayout& layout = std::get<TGifLayout>(read);
     if (auto refusal = PictureSizeRefusal("GIF", layout.Width, layout.Height, limits))
         return *refusal;
-    TDecodedPicture picture;
-    picture.Width = layout.Width;
-    picture.Height = layout.Height;
+    TDecodedPicture picture = WholePicture(layout.Width, layout.Height, TPixelForm::Palette);
     picture.Frame = layout.Frame;
-    picture.Form = TPixelForm::Palette;
     picture.Frames = layout.Frames;
     picture.Palette = layout.Palette;
     const unsigned transparentEntry = MarkTransparent(layout, picture.Palette);

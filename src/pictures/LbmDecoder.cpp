@@ -361,9 +361,7 @@ TReadResult<TPictureHeader> ReadLbmHeader(std::span<const std::uint8_t> bytes)
     if (auto* refusal = std::get_if<TRefusal>(&layout))
         return *refusal;
     const auto& l = std::get<TLbmLayout>(layout);
-    const int width = static_cast<int>(l.Width);
-    const int height = static_cast<int>(l.Height);
-    return TPictureHeader{TPictureFormat::Lbm, width, height, 1, {0, 0, width, height}, ""};
+    return WholeHeader(TPictureFormat::Lbm, static_cast<int>(l.Width), static_cast<int>(l.Height));
 }
 
 TReadResult<TDecodedPicture> DecodeLbm(std::span<const std::uint8_t> bytes,
@@ -377,11 +375,8 @@ TReadResult<TDecodedPicture> DecodeLbm(std::span<const std::uint8_t> bytes,
         return *refusal;
     if (auto refusal = MeasureBody(layout))
         return *refusal;
-    TDecodedPicture picture;
-    picture.Width = static_cast<int>(layout.Width);
-    picture.Height = static_cast<int>(layout.Height);
-    picture.Frame = RectAt(0, 0, picture.Width, picture.Height);
-    picture.Form = TPixelForm::Palette;
+    TDecodedPicture picture = WholePicture(static_cast<int>(layout.Width),
+                                           static_cast<int>(layout.Height), TPixelForm::Palette);
     picture.Palette = std::move(layout.Palette);
     if (auto refusal = DecodeRows(layout, picture))
         return *refusal;

@@ -285,9 +285,7 @@ TReadResult<TPictureHeader> ReadPcxHeader(std::span<const std::uint8_t> bytes)
     if (auto* refusal = std::get_if<TRefusal>(&layout))
         return *refusal;
     const auto& l = std::get<TPcxLayout>(layout);
-    const int width = static_cast<int>(l.Width);
-    const int height = static_cast<int>(l.Height);
-    return TPictureHeader{TPictureFormat::Pcx, width, height, 1, {0, 0, width, height}, ""};
+    return WholeHeader(TPictureFormat::Pcx, static_cast<int>(l.Width), static_cast<int>(l.Height));
 }
 
 TReadResult<TDecodedPicture> DecodePcx(std::span<const std::uint8_t> bytes,
@@ -303,11 +301,9 @@ TReadResult<TDecodedPicture> DecodePcx(std::span<const std::uint8_t> bytes,
     if (auto* refusal = std::get_if<TRefusal>(&dataEnd))
         return *refusal;
 
-    TDecodedPicture picture;
-    picture.Width = static_cast<int>(layout.Width);
-    picture.Height = static_cast<int>(layout.Height);
-    picture.Frame = RectAt(0, 0, picture.Width, picture.Height);
-    picture.Form = layout.TrueColour() ? TPixelForm::Colors : TPixelForm::Palette;
+    TDecodedPicture picture =
+        WholePicture(static_cast<int>(layout.Width), static_cast<int>(layout.Height),
+                     layout.TrueColour() ? TPixelForm::Colors : TPixelForm::Palette);
     if (layout.Bits == 8 && layout.Planes == 1) {
         auto palette = TailPalette(bytes, std::get<std::size_t>(dataEnd));
         if (auto* refusal = std::get_if<TRefusal>(&palette))

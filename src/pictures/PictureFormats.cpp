@@ -81,10 +81,15 @@ TPictureHeader ReadPictureHeader(const std::vector<std::uint8_t>& bytes)
     case TPictureFormat::Pcx:
         return FromDecoder(format, ReadPcxHeader(bytes));
     case TPictureFormat::Bsave:
-        return TPictureHeader{format, 320, 200, 1, {0, 0, 320, 200}, ""};
+        return WholeHeader(format, 320, 200);
     default:
         return TPictureHeader{};
     }
+}
+
+TPictureHeader WholeHeader(TPictureFormat format, int width, int height)
+{
+    return TPictureHeader{format, width, height, 1, RectAt(0, 0, width, height), ""};
 }
 
 TPictureFormat RecognisePicture(const std::vector<std::uint8_t>& bytes)

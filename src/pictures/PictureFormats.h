@@ -36,6 +36,9 @@ struct TPictureHeader
     std::string Problem;
 };
 
+// The header of one picture of this size whose pixels cover it all.
+TPictureHeader WholeHeader(TPictureFormat format, int width, int height);
+
 // Enough bytes to recognise every format but a GIF, whose first frame and frame count need
 // the whole file.
 constexpr std::size_t PictureSignatureBytes = 16;

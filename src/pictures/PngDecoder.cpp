@@ -171,9 +171,7 @@ TReadResult<TPictureHeader> ReadPngHeader(std::span<const std::uint8_t> bytes)
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return TRefusal{"damaged PNG picture: its header gives a size of " + std::to_string(width) +
                         " x " + std::to_string(height)};
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
-    return TPictureHeader{TPictureFormat::Png, w, h, 1, RectAt(0, 0, w, h), ""};
+    return WholeHeader(TPictureFormat::Png, static_cast<int>(width), static_cast<int>(height));
 }
 
 TReadResult<TDecodedPicture> DecodePng(std::span<const std::uint8_t> bytes,
