@@ -145,8 +145,10 @@ private:
                 return;
             word = FirstWord(text);
         }
-        if (current && Lowered(word) == "times") {
-            // A repeat would make bytes this reader does not count.
+        if (Lowered(word) == "times") {
+            // A repeat would make bytes this reader does not count, before a label as after one.
+            if (!current)
+                Open("");
             Fail(line, "times is not read; write the bytes out");
             return;
         }

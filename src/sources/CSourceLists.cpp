@@ -36,12 +36,16 @@ bool TCListReader::IsInteger(TNode node) const
     return node.Size == sizes.size() && node.Shape->Kind == TCShape::Integer;
 }
 
+bool TCListReader::IsStruct(TNode node) const
+{
+    return node.Size == sizes.size() && node.Shape->Kind == TCShape::Struct;
+}
+
 TCListReader::TNode TCListReader::Part(TNode node, std::size_t index) const
 {
     if (node.Size < sizes.size())
         return TNode{node.Size + 1, node.Shape};
-    const bool member = node.Shape->Kind == TCShape::Struct;
-    return TNode{node.Size, node.Shape->Parts[member ? index : 0].get()};
+    return TNode{node.Size, node.Shape->Parts[IsStruct(node) ? index : 0].get()};
 }
 
 // How many parts a list of the node takes: none for a size the first list decided, so that a
@@ -122,10 +126,23 @@ bool TCListReader::Parts(TNode node, bool braced, std::size_t& taken)
             return true;
         if (limit && taken == *limit)
             return !braced || Fail(next.Line, "more numbers than the size declared");
+        const TNode part = Part(node, taken);
+        // A part of no integers takes no number, so it is passed over without walking its
+        // members (empty structs within one another cost nothing); an array's other elements,
+        // all of its shape, take nothing either, however many its size declares.
+        if (!next.Is('{') && Integers(part) == std::size_t{0}) {
+            if (!limit)
+                return Fail(next.Line, "more numbers than the size declared");
+            if (!IsStruct(node)) {
+                taken = *limit;
+                return true;
+            }
+            continue;
+        }
         const char* const at = next.Text.data();
-        if (!(next.Is('{') ? Braced(Part(node, taken), true) : Elided(Part(node, taken))))
+        if (!(next.Is('{') ? Braced(part, true) : Elided(part)))
             return false;
-        // A part of no integers takes nothing, so without a limit the list would never end.
+        // Without a limit, a part that takes nothing would leave the list never ending.
         if (!limit && tokens.Peek().Text.data() == at)
             return Fail(tokens.Peek().Line, "more numbers than the size declared");
     }

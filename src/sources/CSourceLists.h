@@ -37,6 +37,7 @@ private:
     };
 
     bool IsInteger(TNode node) const;
+    bool IsStruct(TNode node) const;
     TNode Part(TNode node, std::size_t index) const;
     std::optional<std::size_t> Limit(TNode node, bool braced) const;
     std::optional<std::size_t> Integers(TNode node) const;

@@ -95,6 +95,7 @@ TCToken TCTokens::Next()
 {
     lineStart = false;
     const std::size_t start = at;
+    const int startLine = line;
     const char c = text[at];
     TCToken::TKind kind = TCToken::Punct;
     if (IsWordStart(c)) {
@@ -108,13 +109,17 @@ TCToken TCTokens::Next()
     } else if (c == '"' || c == '\'') {
         kind = TCToken::Quoted;
         ++at;
-        while (at < text.size() && text[at] != c && text[at] != '\n')
+        while (at < text.size() && text[at] != c && text[at] != '\n') {
+            // A backslash at a line's end continues the string on the next line.
+            if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '\n')
+                ++line;
             at += text[at] == '\\' ? 2 : 1;
+        }
         at = std::min(at + 1, text.size());
     } else {
         ++at;
     }
-    return TCToken{kind, text.substr(start, at - start), line};
+    return TCToken{kind, text.substr(start, at - start), startLine};
 }
 
 std::optional<long long> IntegerValue(std::string_view text)

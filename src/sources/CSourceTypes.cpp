@@ -101,16 +101,33 @@ std::optional<TCType> BuiltinType(const std::string& name)
     return std::nullopt;
 }
 
+// Parts of no integers are passed over, so the walk costs what the widths hold however many
+// empty structs a shape holds.
 void AddWidths(const TCShape& shape, std::vector<int>& widths)
 {
     if (shape.Kind == TCShape::Integer)
         widths.push_back(shape.Width);
     else if (shape.Kind == TCShape::Struct)
-        for (const TCShapePtr& part : shape.Parts)
-            AddWidths(*part, widths);
-    else if (IntegerCount(*shape.Parts.front(), 1) > 0)
+        for (const TCShapePtr& part : shape.Parts) {
+            if (part->Integers > 0)
+                AddWidths(*part, widths);
+        }
+    else if (shape.Parts.front()->Integers > 0)
         for (long long i = 0; i < shape.Count; ++i)
             AddWidths(*shape.Parts.front(), widths);
+}
+
+unsigned long long HeldSum(unsigned long long a, unsigned long long b)
+{
+    return std::min(MaxCountedIntegers, a + b); // each is at most 2^62, so the sum fits
+}
+
+unsigned long long HeldProduct(long long count, unsigned long long each)
+{
+    const auto n = static_cast<unsigned long long>(std::max(0ll, count));
+    if (each != 0 && n > MaxCountedIntegers / each)
+        return MaxCountedIntegers;
+    return n * each;
 }
 
 // An option's word as the shell would need it: quoted when it holds a space.
@@ -123,7 +140,7 @@ std::string AsArgument(const std::string& word)
 
 TCShapePtr IntegerShape(int width)
 {
-    return std::make_shared<const TCShape>(TCShape{TCShape::Integer, width, 0, {}, 0});
+    return std::make_shared<const TCShape>(TCShape{TCShape::Integer, width, 0, {}, 0, 1});
 }
 
 TCShapePtr ArrayShape(long long count, TCShapePtr element)
@@ -131,35 +148,28 @@ TCShapePtr ArrayShape(long long count, TCShapePtr element)
     const int depth = element->Depth + 1;
     if (depth > MaxShapeDepth)
         return nullptr;
+    const unsigned long long integers = HeldProduct(count, element->Integers);
     return std::make_shared<const TCShape>(
-        TCShape{TCShape::Array, 0, count, {std::move(element)}, depth});
+        TCShape{TCShape::Array, 0, count, {std::move(element)}, depth, integers});
 }
 
 TCShapePtr StructShape(std::vector<TCShapePtr> members)
 {
     int depth = 1;
-    for (const TCShapePtr& member : members)
+    unsigned long long integers = 0;
+    for (const TCShapePtr& member : members) {
         depth = std::max(depth, member->Depth + 1);
+        integers = HeldSum(integers, member->Integers);
+    }
     if (depth > MaxShapeDepth)
         return nullptr;
     return std::make_shared<const TCShape>(
-        TCShape{TCShape::Struct, 0, 0, std::move(members), depth});
+        TCShape{TCShape::Struct, 0, 0, std::move(members), depth, integers});
 }
 
 std::size_t IntegerCount(const TCShape& shape, std::size_t most)
 {
-    if (shape.Kind == TCShape::Integer)
-        return 1;
-    std::size_t count = 0;
-    if (shape.Kind == TCShape::Struct) {
-        for (const TCShapePtr& part : shape.Parts)
-            count = std::min(most + 1, count + IntegerCount(*part, most));
-        return count;
-    }
-    const std::size_t element = IntegerCount(*shape.Parts.front(), most);
-    if (element != 0 && static_cast<unsigned long long>(shape.Count) > most / element)
-        return most + 1;
-    return static_cast<std::size_t>(shape.Count) * element;
+    return shape.Integers > most ? most + 1 : static_cast<std::size_t>(shape.Integers);
 }
 
 std::optional<std::vector<int>> Widths(const TCShape& shape, std::size_t most)

@@ -24,12 +24,17 @@ struct TCShape
     long long Count = 0;                               // an array's elements
     std::vector<std::shared_ptr<const TCShape>> Parts; // an array's element, a struct's members
     int Depth = 0; // arrays and structs within one another, this one's included
+    // The integers of one object, counted once when the shape is made (a struct's members may
+    // share one shape many times over), and held at MaxCountedIntegers when there are more.
+    unsigned long long Integers = 1;
 };
 
 using TCShapePtr = std::shared_ptr<const TCShape>;
 
 // The deepest a shape may nest, so that walking one never runs out of stack.
 constexpr int MaxShapeDepth = 16;
+// More integers than any object that is read holds; a count past it is held at it.
+constexpr unsigned long long MaxCountedIntegers = 1ull << 62;
 
 TCShapePtr IntegerShape(int width);
 // An array or a struct of the parts; nullptr when it would nest deeper than MaxShapeDepth.

@@ -19,6 +19,21 @@ std::string FifteenRowSprites()
     return text + "};\n";
 }
 
+// Structs of 64 members of `inner`, each within the next, `levels` deep; the last is L<levels-1>.
+std::string NestedStructs(const std::string& inner, int levels)
+{
+    std::string text;
+    std::string member = inner;
+    for (int level = 0; level < levels; ++level) {
+        text += "typedef struct {";
+        for (int i = 0; i < 64; ++i)
+            text += " " + member + " m" + std::to_string(i) + ";";
+        member = "L" + std::to_string(level);
+        text += " } " + member + ";\n";
+    }
+    return text;
+}
+
 std::vector<std::uint8_t> Numbered(int from, int count)
 {
     std::vector<std::uint8_t> bytes;
@@ -149,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "#define N 2\n#define M 2\nunsigned char s[N][M] = {{1, 2}, {3, 4}};",
                    {"--rows", "1"},
                    {{1, 2, 3, 4}}},
+        // Parts of no integers take no number, however many an array declares or however deep
+        // they nest.
+        SourceCase{"CEmptyStructsTakeNoNumbers",
+                   "typedef struct { } E;\n"
+                   "struct S { E one; E many[1000000000000]; unsigned char b[4]; };\n"
+                   "struct S a[1] = {1, 2, 3, 4};",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}},
+        SourceCase{"CEmptyStructsNestedDeep",
+                   "typedef struct { } E;\n" + NestedStructs("E", 5) +
+                       "struct S { L4 e; unsigned char b[4]; };\nstruct S a[1] = {1, 2, 3, 4};",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}},
+        // Padding made by times is no array of its own, and the data after it is read.
+        SourceCase{"AsmRepeatedPaddingBeforeTheData",
+                   "mov ax, 1\ntimes 510-($-$$) db 0\ndw 0xAA55\nspr: db 1, 2, 3, 4\n",
+                   {"--rows", "1"},
+                   {{1, 2, 3, 4}}},
         SourceCase{"CAttributesAndMacrosAroundTheName",
                    "const uint8_t __attribute__((section(\".rodata\"))) s[4] PROGMEM\n"
                    "    __attribute__((aligned(2))) = {1, 2, 3, 4};",
@@ -203,6 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "spr: db 1, 2\n  times 2 db 0\n",
                     {"--rows", "1"},
                     "line 2: times is not read; write the bytes out (in spr)"},
+        SourceError{"AsmRepeatBeforeAnyLabel",
+                    "times 64 db 0xFF\ndb 1, 2, 3, 4\n",
+                    {"--rows", "1"},
+                    "line 1: times is not read; write the bytes out"},
+        SourceError{"LinesCountedPastAStringContinued",
+                    "const char* t = \"a\\\nb\";\nunsigned char s[] = {1,\n FOO};",
+                    {"--rows", "1"},
+                    "line 4: FOO is not a number (only plain numbers are read) (in s)"},
         SourceError{"NotWholeTiles",
                     "unsigned char s[70] = {1};",
                     {},
@@ -270,7 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
         SourceError{"MoreThanABank",
                     "unsigned char s[4][4096] = {{1}};",
                     {},
-                    "line 1: more than 8192 bytes, more than a bank (in s)"}),
+                    "line 1: more than 8192 bytes, more than a bank (in s)"},
+        // 64 to the 6th integers, counted without walking every one.
+        SourceError{"StructsNestedDeepBeyondABank",
+                    NestedStructs("unsigned char", 6) + "L5 s[1] = {1};",
+                    {},
+                    "line 7: more than 8192 bytes, more than a bank (in s)"}),
     CaseName());
 
 namespace {
