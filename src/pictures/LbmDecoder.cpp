@@ -4,6 +4,7 @@
 
 #include "core/Counts.h"
 #include "pictures/ByteReader.h"
+#include "pictures/PaletteIndexRefusal.h"
 #include "pictures/PixelRows.h"
 
 #include <algorithm>
@@ -316,9 +317,8 @@ std::optional<TRefusal> PastThePalette(const TLbmLayout& layout, std::span<const
         return std::nullopt;
     for (std::size_t x = 0; x < out.size(); ++x)
         if (out[x] >= palette.size())
-            return TRefusal{"pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") has palette index " + std::to_string(out[x]) + ", past the " +
-                            std::to_string(palette.size()) + " entries of its palette"};
+            return PaletteIndexRefusal(static_cast<long>(x), static_cast<long>(y), out[x],
+                                       palette.size());
     return std::nullopt;
 }
 

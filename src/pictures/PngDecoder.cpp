@@ -2,6 +2,8 @@
 // time and reports through our own handlers rather than on standard error.
 #include "pictures/PngDecoder.h"
 
+#include "pictures/PaletteIndexRefusal.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <new>
@@ -68,8 +70,23 @@ std::vector<TRgba> PaletteOf(png_structp png, png_infop info)
     return palette;
 }
 
-// Takes the pixels' memory, once the size is known to be within the limits. No exception may
-// cross libpng's frames: a refusal or a failed allocation ends the read instead.
+// Makes room for the rows up to `row`, so that the memory taken follows the rows the data
+// gives: a few bytes that declare a large picture cost no more than they hold. The room grows
+// by doubling up to the whole picture's and never past it.
+template <class T>
+void MakeRoomForRow(std::vector<T>& pixels, std::size_t row, int width, std::size_t whole)
+{
+    const std::size_t needed = (row + 1) * static_cast<std::size_t>(width);
+    if (pixels.size() >= needed)
+        return;
+    if (pixels.capacity() < needed)
+        pixels.reserve(std::min(whole, std::max(needed, 2 * pixels.capacity())));
+    pixels.resize(needed);
+}
+
+// Sets the picture up once its size is known to be within the limits; its pixels' memory is
+// taken row by row as they come. No exception may cross libpng's frames: a refusal or a failed
+// allocation ends the read instead.
 void OnPngInfo(png_structp png, png_infop info)
 {
     auto* read = static_cast<TPngRead*>(png_get_progressive_ptr(png));
@@ -83,20 +100,10 @@ void OnPngInfo(png_structp png, png_infop info)
     picture.Width = width;
     picture.Height = height;
     picture.Frame = RectAt(0, 0, width, height);
-    try {
-        if (picture.Form == TPixelForm::Palette) {
-            picture.Palette = PaletteOf(png, info);
-            picture.Indices.resize(PixelCount(width, height));
-            read->RowBytes = static_cast<std::size_t>(width);
-        } else {
-            picture.Colors.resize(PixelCount(width, height));
-            read->RowBytes = static_cast<std::size_t>(width) * sizeof(TRgba);
-        }
-    } catch (const std::bad_alloc&) {
-        read->OutOfMemory = true;
-    }
-    if (read->OutOfMemory)
-        png_error(png, "out of memory");
+    const bool palette = picture.Form == TPixelForm::Palette;
+    if (palette)
+        picture.Palette = PaletteOf(png, info);
+    read->RowBytes = static_cast<std::size_t>(width) * (palette ? 1 : sizeof(TRgba));
 }
 
 // With interlace handling, libpng calls this for every row of all seven passes (new_row null
@@ -107,6 +114,17 @@ void OnPngRow(png_structp png, png_bytep newRow, png_uint_32 number, int pass)
     TDecodedPicture& picture = read->Picture;
     if (number >= static_cast<png_uint_32>(picture.Height))
         return;
+    const std::size_t whole = PixelCount(picture.Width, picture.Height);
+    try {
+        if (picture.Form == TPixelForm::Palette)
+            MakeRoomForRow(picture.Indices, number, picture.Width, whole);
+        else
+            MakeRoomForRow(picture.Colors, number, picture.Width, whole);
+    } catch (const std::bad_alloc&) {
+        read->OutOfMemory = true;
+    }
+    if (read->OutOfMemory)
+        png_error(png, "out of memory");
     auto* rows = picture.Form == TPixelForm::Palette
                      ? picture.Indices.data()
                      : reinterpret_cast<png_bytep>(picture.Colors.data());
@@ -151,10 +169,9 @@ std::optional<TRefusal> IndexPastPalette(const TDecodedPicture& picture)
     const std::size_t entries = picture.Palette.size();
     for (std::size_t i = 0; i < picture.Indices.size(); ++i)
         if (picture.Indices[i] >= entries)
-            return TRefusal{"pixel (" + std::to_string(i % picture.Width) + ", " +
-                            std::to_string(i / picture.Width) + ") has palette index " +
-                            std::to_string(picture.Indices[i]) + ", past the " +
-                            std::to_string(entries) + " entries of its palette"};
+            return PaletteIndexRefusal(static_cast<long>(i % picture.Width),
+                                       static_cast<long>(i / picture.Width), picture.Indices[i],
+                                       entries);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The PNG reader stops where the image data does: whatever follows it (more compressed data,
 // another stream, damaged or missing chunks) is neither inflated nor able to spoil the picture.
 #include "CaseName.h"
+#include "DecoderTestSupport.h"
 #include "PngChunks.h"
 #include "pictures/PngDecoder.h"
 #include "pictures/PngEncoder.h"
@@ -74,12 +75,12 @@ std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& bytes, std::
     return stream;
 }
 
-std::vector<std::uint8_t> Header(bool interlaced)
+std::vector<std::uint8_t> Header(bool interlaced, int width = Side, int height = Side)
 {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
-    PutWord(header, Side);
-    PutWord(header, Side);
+    PutWord(header, static_cast<std::uint32_t>(width));
+    PutWord(header, static_cast<std::uint32_t>(height));
     header.insert(header.end(), {8, 0, 0, 0, static_cast<std::uint8_t>(interlaced)});
     PutChunk(png, "IHDR", header);
     return png;
@@ -222,3 +223,48 @@ INSTANTIATE_TEST_SUITE_P(
                       PngEndCase{"InterlacedRowsCutShort", RowsCutShort, true, false},
                       PngEndCase{"NoImageData", NoImageData, false, false}),
     CaseName());
+
+// A header that declares the largest picture the commands read, with data for a few of its rows
+// or none: refused as damaged, having taken memory for no more than the rows that came, not
+// the 512 MiB the whole picture would take. (An interlaced picture's first pass reaches every
+// eighth row, so its few rows of data reach far further down.)
+TEST(PngDecoder, TakesMemoryOnlyForTheRowsThatCome)
+{
+    constexpr int width = 16384;
+    constexpr int height = 8192;
+    for (const auto& [interlaced, rows] : {std::pair{false, 0}, {false, 4}, {true, 0}}) {
+        SCOPED_TRACE((interlaced ? "interlaced, " : "") + std::to_string(rows) + " rows");
+        std::vector<std::uint8_t> png = Header(interlaced, width, height);
+        if (rows > 0)
+            PutChunk(
+                png, "IDAT",
+                Deflated(std::vector<std::uint8_t>(static_cast<std::size_t>(rows) * (1 + width))));
+        PutChunk(png, "IEND", {});
+        std::string message;
+        const std::size_t peak = HeapPeakOf([&] {
+            message =
+                RefusalOf([](std::span<const std::uint8_t> file,
+                             const TPictureLimits& limits) { return DecodePng(file, limits); },
+                          png);
+        });
+        EXPECT_EQ(message, "damaged PNG picture");
+        EXPECT_LT(peak, std::size_t{4} << 20);
+    }
+}
+
+// libpng reads a palette index past PLTE without a word; the decoder refuses the first such
+// pixel by its place, counting the entries as every decoder does.
+TEST(PngDecoder, RefusesAPixelPastItsPalette)
+{
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutWord(header, 3);
+    PutWord(header, 1);
+    header.insert(header.end(), {8, 3, 0, 0, 0}); // eight bits of palette index
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "PLTE", {255, 0, 0});
+    PutChunk(png, "IDAT", Deflated({0, 0, 0, 1}));
+    PutChunk(png, "IEND", {});
+    const auto read = DecodePng(std::span<const std::uint8_t>(png), CommandLimits);
+    EXPECT_EQ(RefusalOf(read), "pixel (2, 0) has palette index 1, past the 1 entry of its palette");
+}
