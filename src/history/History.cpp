@@ -175,6 +175,8 @@ public:
         if (static_cast<std::uint64_t>(old.st_size) > HistoryLimits().MaxBytes)
             throw EHistoryError(event.Target + " is too large to keep", false, EFBIG);
         const auto bytes = ReadUpTo(replaced.Get(), HistoryLimits().MaxBytes);
+        if (bytes.size() > HistoryLimits().MaxBytes) // it grew since it was measured
+            throw EHistoryError(event.Target + " is too large to keep", false, EFBIG);
         // An empty file holds nothing to take back; the same contents replace nothing.
         const auto* newBytes = static_cast<const std::uint8_t*>(event.Data);
         if (bytes.empty() ||
@@ -361,6 +363,20 @@ std::vector<THistoryVersion> Versions(const std::string& file)
     return folder ? VersionsIn(*folder) : std::vector<THistoryVersion>{};
 }
 
+namespace {
+
+// A version's contents; nullopt for one larger than a version may be (kept under a larger
+// limit), rather than its first part.
+std::optional<std::vector<std::uint8_t>> WholeVersion(int fd)
+{
+    auto bytes = ReadUpTo(fd, HistoryLimits().MaxBytes);
+    if (bytes.size() > HistoryLimits().MaxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
 std::optional<std::vector<std::uint8_t>> ReadVersion(const std::string& file, std::size_t n)
 {
     const auto folder = ExistingFileFolder(file);
@@ -372,7 +388,7 @@ std::optional<std::vector<std::uint8_t>> ReadVersion(const std::string& file, st
     TDescriptor version = OpenOwnFile(*folder, versions[n - 1].Name);
     if (!version)
         return std::nullopt;
-    return ReadUpTo(version.Get(), HistoryLimits().MaxBytes);
+    return WholeVersion(version.Get());
 }
 
 std::optional<std::vector<std::uint8_t>> ReadVersion(const THistoryVersion& version)
@@ -383,7 +399,7 @@ std::optional<std::vector<std::uint8_t>> ReadVersion(const THistoryVersion& vers
         TDescriptor file = folder ? OpenOwnFile(*folder, version.Name) : TDescriptor();
         if (!file)
             return std::nullopt;
-        return ReadUpTo(file.Get(), HistoryLimits().MaxBytes);
+        return WholeVersion(file.Get());
     } catch (const EHistoryError&) {
         return std::nullopt;
     }

@@ -186,7 +186,9 @@ std::vector<std::uint8_t> ReadUpTo(int fd, std::uint64_t most)
             std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), most) + 1));
     std::uint8_t chunk[65536];
     while (bytes.size() <= most) {
-        const ssize_t n = FileSystem().Read(fd, chunk, sizeof chunk);
+        // Never past one byte more than `most`, so that a caller can tell a larger file.
+        const auto room = std::min<std::uint64_t>(sizeof chunk, most + 1 - bytes.size());
+        const ssize_t n = FileSystem().Read(fd, chunk, static_cast<std::size_t>(room));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

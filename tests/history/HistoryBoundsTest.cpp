@@ -329,6 +329,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TNothingKept{"TooLargeToKeep", Bytes(4096, 1), Bytes(64, 1), 1024}),
     CaseName());
 
+// A version larger than the limit now set (kept under a larger one) reads as no version, by
+// name and number as by its listing, never as its first part.
+TEST_F(History, AVersionPastTheLimitIsNotReadCut)
+{
+    WriteBytes("a.cga", Bytes(200000, 1));
+    Save("a.cga", Bytes(64, 2));
+    ASSERT_EQ(ReadVersion("a.cga", 1), Bytes(200000, 1));
+    HistoryLimits().MaxBytes = 1024;
+    EXPECT_EQ(ReadVersion("a.cga", 1), std::nullopt);
+    EXPECT_EQ(ReadVersion(Versions("a.cga")[0]), std::nullopt);
+}
+
 // Folders that an earlier build left with no version in them go at the next sweep; one with a
 // version stays.
 TEST_F(History, TheSweepRemovesFoldersThatHoldNoVersion)
