@@ -237,7 +237,8 @@ private:
         return true;
     }
 
-    // One "[...]": a number, none, or an expression (then the list decides).
+    // One "[...]": a number, a name defined as one, none, or an expression (then the list
+    // decides).
     void Size(TDeclarator& d)
     {
         const int line = tokens.Peek().Line;
@@ -257,6 +258,9 @@ private:
         TCDimension size;
         if ((inside.size() == 1 || hasSign) && inside.back().Kind == TCToken::Number)
             size.Count = IntegerValue(inside.back().Text);
+        // A name the source defines as a number is that number; any other the list decides.
+        if (inside.size() == 1 && inside[0].Kind == TCToken::Word)
+            size.Count = tokens.Defined(inside[0].Text);
         if (hasSign && inside[0].Is('-') && size.Count) {
             if (!d.SizeError)
                 d.SizeError = TRefusal{AtLine(line) + "-" + Quoted(inside.back().Text) +

@@ -71,7 +71,11 @@ bool TCTokens::SkipSpaceAndComments()
                                                 text.begin() + static_cast<std::ptrdiff_t>(stop),
                                                 '\n'));
             at = stop;
-        } else if (text.substr(at, 2) == "//" || (c == '#' && lineStart)) {
+        } else if (c == '#' && lineStart) {
+            const std::size_t start = at;
+            SkipLine();
+            ReadDirective(text.substr(start + 1, at - start - 1));
+        } else if (text.substr(at, 2) == "//") {
             SkipLine();
         } else {
             return true;
@@ -89,6 +93,61 @@ void TCTokens::SkipLine()
         }
         ++at;
     }
+}
+
+namespace {
+
+// Past blanks, a backslash that continues the line among them.
+void SkipBlanks(std::string_view& rest)
+{
+    while (!rest.empty() &&
+           (std::isspace(static_cast<unsigned char>(rest.front())) || rest.substr(0, 2) == "\\\n"))
+        rest.remove_prefix(rest.front() == '\\' ? 2 : 1);
+}
+
+// The next word or number of a directive, past blanks; empty at its end.
+std::string_view NextPart(std::string_view& rest)
+{
+    SkipBlanks(rest);
+    std::size_t n = 0;
+    while (n < rest.size() && IsWordChar(rest[n]))
+        ++n;
+    const std::string_view part = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return part;
+}
+
+// Whether nothing but blanks and a comment is left.
+bool OnlyBlanksOrComment(std::string_view rest)
+{
+    SkipBlanks(rest);
+    return rest.empty() || rest.substr(0, 2) == "//" ||
+           (rest.substr(0, 2) == "/*" && rest.find("*/") == rest.size() - 2);
+}
+
+} // namespace
+
+void TCTokens::ReadDirective(std::string_view rest)
+{
+    const std::string_view keyword = NextPart(rest);
+    const std::string_view name = NextPart(rest);
+    if (name.empty() || !IsWordStart(name.front()))
+        return;
+    defined.erase(name);
+    if (keyword != "define")
+        return;
+    const std::string_view number = NextPart(rest);
+    if (number.empty() || !std::isdigit(static_cast<unsigned char>(number.front())) ||
+        !OnlyBlanksOrComment(rest))
+        return;
+    if (const auto value = IntegerValue(number))
+        defined[name] = *value;
+}
+
+std::optional<long long> TCTokens::Defined(std::string_view name) const
+{
+    const auto found = defined.find(name);
+    return found == defined.end() ? std::nullopt : std::optional<long long>(found->second);
 }
 
 TCToken TCTokens::Next()

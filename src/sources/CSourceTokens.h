@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 struct TCToken
 {
@@ -33,12 +34,18 @@ public:
     // Takes the group opened by the next token ("(", "[" or "{") up to its closing token, or
     // to the end of the text.
     void SkipGroup();
+    // The number a "#define NAME NUMBER" line before the next token gave the name, if one did
+    // (and no "#undef NAME" took it back).
+    std::optional<long long> Defined(std::string_view name) const;
 
 private:
     // Moves past blanks, comments and preprocessor lines; false at the end.
     bool SkipSpaceAndComments();
     // To the end of the line, and on past any line that ends in a backslash.
     void SkipLine();
+    // Notes the name of a preprocessor line that defines a plain number, or forgets one that
+    // it undefines.
+    void ReadDirective(std::string_view directive);
     TCToken Next();
 
     std::string_view text;
@@ -46,6 +53,7 @@ private:
     int line = 1;
     bool lineStart = true;
     TCToken current;
+    std::unordered_map<std::string_view, long long> defined;
 };
 
 // A C integer constant: 0x hex, 0b binary, 0 octal or decimal, with u and l suffixes; values
