@@ -48,6 +48,9 @@ SECTIONS = [
     ("Pictures: a 16 x 16 PNG with 8 MiB of compressed data after its rows, against the plain one", [
         ("DecodeSmallPng/ExtraCompressed8MiB", "DecodeSmallPng/Plain", None, None, None),
     ]),
+    ("Maps: 65536 cells that are all new tiles numbered, against 65536 of one tile", [
+        ("Assign/DistinctTiles", "Assign/OneTile", None, None, None),
+    ]),
     ("Start-up under Xvfb, against the minimal Qt program", [
         ("Startup/editor", "Startup/minimal", 1.15, None, None),
         ("Resident/editor", "Resident/minimal", 1.10, None, None),

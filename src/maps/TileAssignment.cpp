@@ -1,7 +1,7 @@
 // Numbering a picture's cells with the tiles of the banks, new tiles in the free slots.
 #include "maps/TileAssignment.h"
 
-#include <algorithm>
+#include <set>
 
 TTileAssignment::TTileAssignment(const std::vector<TBank>& banks, int first)
 {
@@ -11,13 +11,14 @@ TTileAssignment::TTileAssignment(const std::vector<TBank>& banks, int first)
 
 std::optional<TShortfall> TTileAssignment::Place(const std::vector<TTile>& cells)
 {
-    std::vector<TTile> unplaced;
+    // A set, so that a picture of many distinct new tiles costs n log n, not n squared.
+    std::set<TTile> unplaced;
     for (const TTile& cell : cells) {
         const int number = Find(cell);
         if (number >= 0)
             map.push_back(number);
-        else if (std::find(unplaced.begin(), unplaced.end(), cell) == unplaced.end())
-            unplaced.push_back(cell);
+        else
+            unplaced.insert(cell);
     }
     if (unplaced.empty())
         return std::nullopt;
