@@ -118,7 +118,11 @@ TReadResult<TPcxLayout> ReadLayout(std::span<const std::uint8_t> bytes)
     TPcxLayout layout;
     in.Skip(1);
     layout.Version = in.U8();
-    layout.Coded = in.U8() == 1;
+    const unsigned encoding = in.U8();
+    if (encoding > 1)
+        return Damaged("its encoding is " + std::to_string(encoding) +
+                       ", neither 0 (stored) nor 1 (run-length)");
+    layout.Coded = encoding == 1;
     layout.Bits = in.U8();
     const long left = in.Le16();
     const long top = in.Le16();

@@ -338,6 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"OneBitInFivePlanes", WithDepth({}, 1, 5),
                      "a PCX picture of 1 bit a pixel in 5 planes, a form mvtiles does not read",
                      true},
+        TRefusalCase{"UnknownEncoding", With(Cga, 2, {2}),
+                     "damaged PCX picture: its encoding is 2, neither 0 (stored) nor 1 "
+                     "(run-length)",
+                     true},
         TRefusalCase{"NoPlanes", With(Cga, 65, {0}),
                      "a PCX picture of 2 bits a pixel in 0 planes, a form mvtiles does not read",
                      true},
