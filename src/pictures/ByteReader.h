@@ -5,18 +5,15 @@
 #include <cstdint>
 #include <span>
 
-// A cursor over the bytes. A read past the end gives 0 (or an empty span), moves to the end
-// and marks the reader short, so a parser may read a whole header and ask Short() once.
+// A cursor over the bytes. A read past the end gives 0 (or an empty span) and moves to the end;
+// a parser asks Has or Left before the fields it needs.
 class TByteReader
 {
 public:
     explicit TByteReader(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
 
-    std::size_t Position() const { return at; }
     std::size_t Left() const { return bytes.size() - at; }
     bool Has(std::size_t count) const { return count <= Left(); }
-    // Whether a read has gone past the end.
-    bool Short() const { return overran; }
 
     std::uint8_t U8()
     {
@@ -28,11 +25,6 @@ public:
         const unsigned low = U8();
         return static_cast<std::uint16_t>(low | static_cast<unsigned>(U8()) << 8);
     }
-    std::uint32_t Le32()
-    {
-        const std::uint32_t low = Le16();
-        return low | static_cast<std::uint32_t>(Le16()) << 16;
-    }
     std::uint16_t Be16()
     {
         const unsigned high = U8();
@@ -43,12 +35,11 @@ public:
         const std::uint32_t high = Be16();
         return high << 16 | Be16();
     }
-    // The next `count` bytes; an empty span, the reader short, when fewer are left.
+    // The next `count` bytes; an empty span, the reader at the end, when fewer are left.
     std::span<const std::uint8_t> Take(std::size_t count)
     {
         if (!Has(count)) {
             at = bytes.size();
-            overran = true;
             return {};
         }
         const auto taken = bytes.subspan(at, count);
@@ -71,5 +62,4 @@ public:
 private:
     std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
-    bool overran = false;
 };

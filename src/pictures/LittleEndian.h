@@ -28,7 +28,6 @@ public:
     {
         return U16(at) | static_cast<std::uint32_t>(U16(at + 2)) << 16;
     }
-    std::int32_t S32(std::uint64_t at) const { return static_cast<std::int32_t>(U32(at)); }
     // The `count` bytes from `at`, or none when they do not all lie inside the file.
     std::span<const std::uint8_t> Slice(std::uint64_t at, std::uint64_t count) const
     {
