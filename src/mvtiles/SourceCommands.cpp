@@ -1,5 +1,6 @@
 // mvtiles tosrc and fromsrc: a bank's tiles or sprites as C or assembler source for a game,
 // with masks, and the bytes of such an array read back into a bank.
+#include "core/Counts.h"
 #include "files/TilesFormat.h"
 #include "mvtiles/BankInPlace.h"
 #include "mvtiles/CommandFamilies.h"
@@ -198,11 +199,12 @@ void TakeBytes(const TCommandLine& line, TSourceText& source)
     const std::string what = source.Grid ? "sprite" : "tile";
     if (tile)
         source.Comment += ", tile " + std::to_string(*tile);
-    source.Comment += ": " + Counted(source.Count, what) + " of ";
+    source.Comment += ": " + CountOf(source.Count, what, what + "s") + " of ";
     if (source.Grid)
         source.Comment += std::to_string(grid.Width) + " x " + std::to_string(grid.Height) +
-                          " pixels (" + Counted(static_cast<std::size_t>(grid.Height), "row") +
-                          " of " + Counted(grid.RowBytes(), "byte") +
+                          " pixels (" +
+                          CountOf(static_cast<std::size_t>(grid.Height), "row", "rows") + " of " +
+                          CountOf(grid.RowBytes(), "byte", "bytes") +
                           ", four pixels a byte), the cells of a grid laid on the 256 x 128 "
                           "sheet from its top left, in reading order";
     else
@@ -355,16 +357,17 @@ int SpritesIn(const TSourceArray& array, const TSpriteGrid& grid, int rows, int 
     const std::size_t spriteBytes = static_cast<std::size_t>(rows) * grid.RowBytes();
     const std::size_t size = array.Bytes.size();
     if (size == 0 || size % spriteBytes != 0)
-        throw EInputError(InputName(sourceName),
-                          what + " holds " + Counted(size, "byte") + ", not whole " + noun +
-                              "s of " + Counted(static_cast<std::size_t>(rows), "row") + " of " +
-                              Counted(grid.RowBytes(), "byte") + " (" +
-                              std::to_string(spriteBytes) + " each; --rows N sets the rows of a " +
-                              noun + ")");
+        throw EInputError(
+            InputName(sourceName),
+            what + " holds " + CountOf(size, "byte", "bytes") + ", not whole " + noun + "s of " +
+                CountOf(static_cast<std::size_t>(rows), "row", "rows") + " of " +
+                CountOf(grid.RowBytes(), "byte", "bytes") + " (" + std::to_string(spriteBytes) +
+                " each; --rows N sets the rows of a " + noun + ")");
     const auto count = static_cast<int>(size / spriteBytes);
     if (first + count > grid.Cells())
         throw EInputError(InputName(sourceName),
-                          what + " holds " + Counted(static_cast<std::size_t>(count), noun) +
+                          what + " holds " +
+                              CountOf(static_cast<std::size_t>(count), noun, noun + "s") +
                               ", but only " + std::to_string(grid.Cells() - first) + " fit from " +
                               noun + " " + std::to_string(first) + " on" +
                               (tiles ? "" : " (a grid of " + std::to_string(grid.Cells()) + ")") +

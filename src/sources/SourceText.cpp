@@ -63,11 +63,6 @@ std::string IdentifierFrom(const std::string& fileName, const std::string& fallb
     return WhyUnusable(prefixed) ? fallback : prefixed;
 }
 
-std::string Counted(std::size_t count, const std::string& noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 std::string CommentText(const std::string& text)
 {
     std::string safe;

@@ -25,9 +25,6 @@ std::string IdentifierFrom(const std::string& fileName, const std::string& fallb
 // either language.
 std::string CommentText(const std::string& text);
 
-// "1 byte", "2 bytes": a count and its noun, which takes an "s" when the count is not 1.
-std::string Counted(std::size_t count, const std::string& noun);
-
 enum class TSourceFormat
 {
     C,
