@@ -24,6 +24,11 @@ std::size_t SavedByteCount(const TTilesImage& image);
 
 // The one decoding of a bank's and a tile's bytes, whichever way they were read: the editor's
 // file, or mvtiles's input, a pipe or a kept version.
+// The tile records `bytes` bytes of a file reach into, the last one perhaps in part.
+constexpr std::size_t RecordsHolding(std::size_t bytes)
+{
+    return (bytes + TileRecordBytes - 1) / TileRecordBytes;
+}
 // The bank from the first 8192 bytes; tiles beyond a shorter run of bytes are black.
 TBank BankFromBytes(std::span<const std::uint8_t> bytes);
 // The tile's pixels from the first 256 bytes, each byte's low two bits, so that only palette

@@ -82,7 +82,7 @@ TBankToRewrite ReadBankToRewrite(const std::string& name, const std::string& com
         throw EInputError(InputName(name), "longer than a bank of 128 tiles (8192 bytes); " +
                                                command + " would cut it, so it writes nothing");
     read.Bank = BankFromBytes(*bytes);
-    read.Records = static_cast<int>((bytes->size() + TileRecordBytes - 1) / TileRecordBytes);
+    read.Records = static_cast<int>(RecordsHolding(bytes->size()));
     return read;
 }
 

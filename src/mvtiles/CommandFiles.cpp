@@ -200,7 +200,7 @@ TBank LoadBank(const std::string& name)
 TReadBank ReadBank(const std::string& name)
 {
     const std::vector<std::uint8_t> bytes = TInput(name).Read(TilesFileMaxBytes);
-    const auto tiles = static_cast<int>((bytes.size() + TileRecordBytes - 1) / TileRecordBytes);
+    const auto tiles = static_cast<int>(RecordsHolding(bytes.size()));
     return TReadBank{BankFromBytes(bytes), tiles};
 }
 

@@ -48,8 +48,7 @@ TBankBytes BytesOfBank(const std::string& name)
 {
     TBankBytes read{TInput(name).Read(TilesFileMaxBytes + 1)};
     read.Cut = read.Bytes.size() > TilesFileMaxBytes;
-    const std::size_t records = std::min<std::size_t>(
-        TileCount, (read.Bytes.size() + TileRecordBytes - 1) / TileRecordBytes);
+    const std::size_t records = std::min<std::size_t>(TileCount, RecordsHolding(read.Bytes.size()));
     read.Bytes.resize(records * TileRecordBytes, 0);
     return read;
 }
